@@ -1,3 +1,8 @@
+// The print dialog: its texts and pictures, the public helpers (printer
+// status texts, print file names, the collation picture), the controls of
+// the window, its construction, initialisation, layout and state, running
+// the window and the entry point. The handlers of its controls and the print
+// styles panel are in PrintDialogHandlers.cpp.
 #include "dialogs/PrintDialog.h"
 
 #include <QAction>
@@ -36,15 +41,14 @@
 #include "platform/Registry.h"
 #include "report/EventBus.h"
 #include "report/ImageList.h"
+#include "dialogs/PrintDialogHelpers.h"
 
 namespace M = dxPSPrintDialogMessages;
+using namespace PrintDialogHelpers;
 
 namespace {
 
 // ---- Texts and pictures ----------------------------------------------------------------
-
-QString Text(const char* text) { return QString::fromUtf8(text); }
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // A line break written the platform's way ("\n\r") as the label shows it.
 QString ShownText(const char* text) {
@@ -106,33 +110,6 @@ const QImage& PrinterImage(int index) {
   return images[std::size_t(std::clamp(index, 0, 3))];
 }
 
-// The arrow of the "Print Styles" button: down while the panel is hidden,
-// up while it is shown.
-QIcon ArrowGlyph(bool up) {
-  QImage image(9, 9, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  QPainterPath path;
-  if (up) {
-    path.moveTo(4.5, 1.5);
-    path.lineTo(8.5, 6.5);
-    path.lineTo(0.5, 6.5);
-  } else {
-    path.moveTo(0.5, 2.5);
-    path.lineTo(8.5, 2.5);
-    path.lineTo(4.5, 7.5);
-  }
-  path.closeSubpath();
-  p.fillPath(path, Qt::black);
-  return QIcon(QPixmap::fromImage(image));
-}
-
-std::string RemoveSpaces(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-  return text;
-}
-
 std::string TrimBlanks(const std::string& s) {
   std::size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
@@ -174,6 +151,30 @@ int ButtonSlotX(int slot) {
 }
 
 }  // namespace
+
+namespace PrintDialogHelpers {
+
+QIcon ArrowGlyph(bool up) {
+  QImage image(9, 9, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  QPainterPath path;
+  if (up) {
+    path.moveTo(4.5, 1.5);
+    path.lineTo(8.5, 6.5);
+    path.lineTo(0.5, 6.5);
+  } else {
+    path.moveTo(0.5, 2.5);
+    path.lineTo(8.5, 2.5);
+    path.lineTo(4.5, 7.5);
+  }
+  path.closeSubpath();
+  p.fillPath(path, Qt::black);
+  return QIcon(QPixmap::fromImage(image));
+}
+
+}  // namespace PrintDialogHelpers
 
 // ---- Public helpers ---------------------------------------------------------------------
 
@@ -821,330 +822,6 @@ void TdxfmPrintDialog::UpdateControlsState() {
 }
 
 void TdxfmPrintDialog::ChangedThroughPrinter() { btnCancel_->setText(Text(M::Close)); }
-
-// ---- Print styles panel ----------------------------------------------------------------------
-
-void TdxfmPrintDialog::SetStylesShown(bool value) {
-  stylesShown_ = value;
-  if (StylesAvailable()) btnPageSetup2_->setIcon(ArrowGlyph(stylesShown_));
-  LayOut();
-}
-
-void TdxfmPrintDialog::ReadStylesShown() {
-  const std::string key = LayoutKey();
-  if (key.empty()) return;
-  try {
-    TRegistry registry;
-    if (registry.OpenKeyReadOnly(key) && registry.ValueExists("Maximized"))
-      stylesShown_ = registry.ReadBool("Maximized");
-  } catch (const std::exception&) {
-    // The stored layout is a convenience only.
-  }
-}
-
-void TdxfmPrintDialog::WriteStylesShown() {
-  const std::string key = LayoutKey();
-  if (key.empty()) return;
-  try {
-    TRegistry registry;
-    if (registry.OpenKey(key, true)) registry.WriteBool("Maximized", stylesShown_);
-  } catch (const std::exception&) {
-  }
-}
-
-// ---- Handlers ----------------------------------------------------------------------------
-
-void TdxfmPrintDialog::PrinterChosen(int index) {
-  if (filling_ || index < 0) return;
-  TdxPrintDevice& device = GetPrintDevice();
-  bool chosen = false;
-  dxPSStartWait();
-  try {
-    device.SelectPrinter(index);
-    // A printer that can no longer be opened leaves none selected.
-    if (device.SelectedPrinter() != index) throw EdxPrintDevice(dxPrnDevMessages::InvalidPrinter);
-    chosen = true;
-  } catch (const std::exception& e) {
-    dxPSStopWait();
-    Application::ShowException(e);
-    dxPSStartWait();
-    // The list is brought up to date: a vanished printer leaves it.
-    try {
-      if (!device.JobActive()) device.RefreshPrinters();
-    } catch (const std::exception&) {
-    }
-    FillPrinters();
-  }
-  dxPSStopWait();
-  ReadPrinterState();
-  UpdateCopiesRange();
-  if (chosen) ChangedThroughPrinter();
-  UpdateControlsState();
-}
-
-void TdxfmPrintDialog::PropertiesClick() {
-  TdxPrintDevice& device = GetPrintDevice();
-  if (device.JobActive()) {
-    MessageWarning(M::PrinterIsPrinting);
-    return;
-  }
-  try {
-    data_.Copies = sePageCopies_->AsInteger();
-    device.SetCopies(data_.Copies);
-    device.SetCollate(chbxCollate_->isChecked());
-    if (!device.EditPrinterSettings(this)) return;
-    data_.Copies = std::max(1, device.Copies());
-    data_.Collate = device.Collate();
-    sePageCopies_->SetValue(data_.Copies);
-    chbxCollate_->setChecked(data_.Collate);
-    ReadPrinterState();
-    ChangedThroughPrinter();
-    UpdateControlsState();
-  } catch (const std::exception& e) {
-    Application::ShowException(e);
-  }
-}
-
-void TdxfmPrintDialog::NetworkClick() {
-  TdxPrintDevice& device = GetPrintDevice();
-  try {
-    if (!device.ConnectNetworkPrinter(this)) return;
-  } catch (const std::exception& e) {
-    Application::ShowException(e);
-  }
-  FillPrinters();
-  ReadPrinterState();
-  UpdateCopiesRange();
-  ChangedThroughPrinter();
-  UpdateControlsState();
-}
-
-void TdxfmPrintDialog::PrintToFileClick() {
-  data_.PrintToFile = chbxPrintToFile_->isChecked();
-  UpdateControlsState();
-  if (data_.PrintToFile) {
-    if (cbxFileName_->count() > 0) cbxFileName_->setCurrentIndex(0);
-    btnBrowse_->setFocus();
-  }
-}
-
-void TdxfmPrintDialog::BrowseClick() {
-  TFileDialog dialog(TFileDialogKind::SaveFile);
-  dialog.Title = M::ChooseFileName;
-  dialog.Filter = Format(M::FileFilter, M::AllFiles, M::PrinterFiles);
-  dialog.FilterIndex = 2;
-  dialog.DefaultExt = "prn";
-  dialog.FileName = cbxFileName_->currentText().toStdString();
-  // The overwrite question comes when the dialog is confirmed.
-  dialog.OverwritePrompt = false;
-  if (dialog.Execute(this)) cbxFileName_->setEditText(Text(dialog.FileName));
-}
-
-void TdxfmPrintDialog::RangeKindClick(TdxPageRangeKind kind) {
-  data_.PageRangeKind = kind;
-  if (kind == prkPageRanges) {
-    edPageRanges_->setFocus();
-    edPageRanges_->selectAll();
-  } else {
-    edPageRanges_->clear();
-    if (wpPageRanges_->State()) wpPageRanges_->SetStateAndText(false, wpPageRanges_->Text());
-    wpPageRanges_->hide();
-  }
-}
-
-void TdxfmPrintDialog::PageRangesEdited() {
-  if (!edPageRanges_->hasFocus()) return;
-  rbtnPageRanges_->setChecked(true);
-  data_.PageRangeKind = prkPageRanges;
-}
-
-void TdxfmPrintDialog::PageRangesExit(QWidget* newFocus, bool check) {
-  const std::string text = RemoveSpaces(edPageRanges_->text().toStdString());
-  if (Text(text) != edPageRanges_->text()) edPageRanges_->setText(Text(text));
-  data_.PageRanges = text;
-  if (!check || !rbtnPageRanges_->isChecked()) return;
-  if (newFocus == rbtnAllPages_ || newFocus == rbtnCurrentPage_ || newFocus == rbtnSelection_) return;
-  if (newFocus && newFocus->window() != this) return;
-  std::string message;
-  switch (dxPSCheckPageRanges(text, data_.MinPage, data_.MaxPage)) {
-    case prcInvalid: message = M::InvalidPageRanges; break;
-    case prcOutOfRange: message = Format(M::PageNumbersOutOfRange, data_.MinPage, data_.MaxPage); break;
-    default: break;
-  }
-  if (message.empty()) {
-    if (wpPageRanges_->State()) wpPageRanges_->SetStateAndText(false, wpPageRanges_->Text());
-    wpPageRanges_->hide();
-    return;
-  }
-  if (newFocus != btnOK_ && newFocus != btnCancel_) dxPSBeep();
-  wpPageRanges_->show();
-  wpPageRanges_->raise();
-  wpPageRanges_->SetStateAndText(true, message);
-}
-
-void TdxfmPrintDialog::CollateClick() {
-  data_.Collate = chbxCollate_->isChecked();
-  pbxCollate_->update();
-}
-
-void TdxfmPrintDialog::CollatePictureDblClick() {
-  if (!chbxCollate_->isEnabled()) return;
-  chbxCollate_->setChecked(!chbxCollate_->isChecked());
-  CollateClick();
-}
-
-void TdxfmPrintDialog::StyleClicked(int row) {
-  if (filling_) return;
-  TdxPrintStyleManager* manager = data_.StyleManager;
-  TBasedxPrintStyle* style = manager ? manager->Styles(row) : nullptr;
-  if (!style) return;
-  manager->SetCurrentStyle(style);
-  ChangedThroughPrinter();
-  UpdateControlsState();
-}
-
-void TdxfmPrintDialog::StylePageSetupClick() {
-  TBasedxPrintStyle* style = SelectedStyle();
-  if (!style) return;
-  bool printChosen = false;
-  if (style->PageSetup(0, &requested_, &printChosen)) ChangedThroughPrinter();
-  if (requested_) CloseConfirmed();
-}
-
-void TdxfmPrintDialog::DefineStylesClick() {
-  TdxPrintStyleManager* manager = data_.StyleManager;
-  if (!manager) return;
-  bool printChosen = false;
-  manager->DefinePrintStyles(&requested_, &printChosen);
-  ChangedThroughPrinter();
-  FillStyles();
-  UpdateControlsState();
-  if (requested_) CloseConfirmed();
-}
-
-void TdxfmPrintDialog::StyleOptionsClick() {
-  TBasedxPrintStyle* style = SelectedStyle();
-  if (!style) return;
-  if (style->EditOptions()) {
-    ChangedThroughPrinter();
-    UpdateControlsState();
-  }
-}
-
-void TdxfmPrintDialog::ShowStylesMenu(const QPoint& pos) {
-  const QList<QAction*> actions = pmPrintStyles_->actions();
-  for (QAction* action : actions) {
-    if (action->objectName() == "miPageSetup") action->setEnabled(btnPageSetup_->isEnabled());
-    if (action->objectName() == "miStyleOptions") action->setEnabled(btnStyleOptions_->isEnabled());
-    if (action->objectName() == "miDefineStyles") action->setEnabled(btnDefineStyles_->isEnabled());
-  }
-  pmPrintStyles_->popup(lbxPrintStyles_->viewport()->mapToGlobal(pos));
-}
-
-void TdxfmPrintDialog::PageSetupClick() {
-  if (StylesAvailable()) {
-    SetStylesShown(!stylesShown_);
-    return;
-  }
-  if (!events_ || !events_->OnPageSetup) return;
-  bool done = true;
-  try {
-    events_->OnPageSetup(this, done, nullptr, requested_);
-  } catch (const std::exception& e) {
-    Application::ShowException(e);
-    return;
-  }
-  if (done) {
-    ReadPrinterState();
-    UpdateControlsState();
-    ChangedThroughPrinter();
-  }
-  if (requested_) CloseConfirmed();
-}
-
-void TdxfmPrintDialog::PreviewClick() {
-  requested_ = true;
-  SetModalResult(mrCancel);
-}
-
-void TdxfmPrintDialog::OKClick() {
-  if (!btnOK_->isEnabled()) return;
-  if (validate_ && !CheckInput()) return;
-  CloseConfirmed();
-}
-
-void TdxfmPrintDialog::CancelClick() { SetModalResult(mrCancel); }
-
-bool TdxfmPrintDialog::CheckInput() {
-  if (chbxPrintToFile_->isChecked()) {
-    const std::string typed = cbxFileName_->currentText().toStdString();
-    if (typed.empty()) {
-      MessageWarning(M::EnterFileName);
-      cbxFileName_->setFocus();
-      return false;
-    }
-    std::string completed, shown;
-    if (!dxPSCompletePrintFileName(typed, completed, shown)) {
-      MessageWarning(Format(M::InvalidFileName, shown.c_str()));
-      cbxFileName_->setFocus();
-      return false;
-    }
-    if (QFileInfo::exists(Text(completed)) && !MessageQuestion(Format(M::FileExists, completed.c_str()))) {
-      cbxFileName_->setFocus();
-      return false;
-    }
-    return true;
-  }
-  if (!rbtnPageRanges_->isChecked()) return true;
-  const std::string text = RemoveSpaces(edPageRanges_->text().toStdString());
-  std::string message;
-  switch (dxPSCheckPageRanges(text, data_.MinPage, data_.MaxPage)) {
-    case prcEmpty: message = M::EnterPageNumbers; break;
-    case prcInvalid: message = M::InvalidPageRanges; break;
-    case prcOutOfRange: message = Format(M::PageNumbersOutOfRange, data_.MinPage, data_.MaxPage); break;
-    case prcValid: break;
-  }
-  if (message.empty()) return true;
-  MessageWarning(message);
-  edPageRanges_->setFocus();
-  return false;
-}
-
-void TdxfmPrintDialog::ApplyConfirmed() {
-  data_.PageRanges = RemoveSpaces(edPageRanges_->text().toStdString());
-  data_.Copies = sePageCopies_->AsInteger();
-  data_.Collate = chbxCollate_->isChecked();
-  data_.NumberOfPages = std::uint8_t(std::clamp(cbxNumberOfPages_->currentIndex(), 0, 2));
-  data_.PrintToFile = chbxPrintToFile_->isChecked();
-  if (rbtnPageRanges_->isChecked())
-    data_.PageRangeKind = prkPageRanges;
-  else if (rbtnCurrentPage_->isChecked())
-    data_.PageRangeKind = prkCurrentPage;
-  else if (rbtnSelection_->isChecked())
-    data_.PageRangeKind = prkSelection;
-  else if (rbtnAllPages_->isChecked())
-    data_.PageRangeKind = prkAll;
-  if (!data_.PrintToFile) return;
-  std::string completed, shown;
-  if (!dxPSCompletePrintFileName(cbxFileName_->currentText().toStdString(), completed, shown)) return;
-  data_.FileName = completed;
-  auto& names = data_.FileNames;
-  const auto found = std::find(names.begin(), names.end(), completed);
-  if (found == names.end())
-    names.insert(names.begin(), completed);
-  else
-    std::iter_swap(names.begin(), found);
-}
-
-void TdxfmPrintDialog::CloseConfirmed() {
-  ApplyConfirmed();
-  SetModalResult(mrOk);
-}
-
-void TdxfmPrintDialog::SetModalResult(TModalResult value) {
-  modalResult_ = value;
-  if (value != mrNone && loop_) loop_->quit();
-}
 
 // ---- Window ---------------------------------------------------------------------------------
 
