@@ -660,6 +660,9 @@ void TdxfmPrintDialog::LayOut() {
       10 + std::max(rbtnCurrentPage_->sizeHint().width(), rbtnSelection_->sizeHint().width()) + 4;
   const int warningLeft = std::clamp(captionsEnd, 82, 214 - 80);
   wpPageRanges_->setGeometry(warningLeft, 40, 214 - warningLeft, 44);
+  // ... and the buttons end where the warning begins, so none lies under it.
+  for (QRadioButton* button : {rbtnCurrentPage_, rbtnSelection_})
+    button->resize(std::min(button->width(), warningLeft - 10), button->height());
   lblDescription_->setGeometry(10, 112, 204, 34);
   gbxCopies_->setGeometry(236, top, 220, kRangeGroupHeight);
   lblNumberOfPages_->setGeometry(10, 24, 104, 16);

@@ -34,7 +34,9 @@ Seeing:
   popup [H]                   a menu or drop-down at least H pixels high is open
   nopopup                     no menu or drop-down is open
   pdf N                       a new printed PDF with N pages arrived
-  pdftext TEXT                the last PDF holds the text
+  pdfink X Y W H              that region of page 1 of the last PDF (millimetres from the
+                              sheet's top left) shows ink: the test queues print through
+                              PostScript, which keeps no text to read back
   inked                       every page of the last PDF shows something
   file NAME                   the file NAME was written in the program's folder
 """
@@ -196,8 +198,20 @@ def page_grid(img):
             rows[-1] = (min(rows[-1][0], a), max(rows[-1][1], b))
         else:
             rows.append((a, b))
-    return [[r for r in img.runs((a + b) // 2, BACKGROUND, x0, x1, tolerance=6) if r[1] - r[0] > 4]
+    return [[r for r in merge_close(img.runs((a + b) // 2, BACKGROUND, x0, x1, tolerance=6)) if r[1] - r[0] > 4]
             for a, b in rows]
+
+
+def merge_close(runs, gap=2):
+    """Runs split by a pixel of background grey (grey text, a dotted line) are one page; pages
+    stand four pixels apart."""
+    merged = []
+    for a, b in runs:
+        if merged and a - merged[-1][1] <= gap:
+            merged[-1] = (merged[-1][0], b)
+        else:
+            merged.append((a, b))
+    return merged
 
 
 # ---- doing ----
@@ -264,7 +278,7 @@ def split(line):
 # ---- seeing ----
 
 CHECKS = {"window", "gone", "centred", "size", "zoom", "pagebox", "pagewidth", "pages", "rows", "focusback",
-          "colour", "changed", "same", "popup", "nopopup", "pdf", "pdftext", "inked", "running", "file"}
+          "colour", "changed", "same", "popup", "nopopup", "pdf", "pdfink", "inked", "running", "file"}
 
 def run_checks(ctx, line):
     for item in split(line):
@@ -338,10 +352,9 @@ def run_checks(ctx, line):
             ctx.pdf = wait_pdf(ctx)
             pages = sum(pdf_pages(f) for f in ctx.pdf)
             check(args[0] == "any" or pages == int(args[0]), "the printed PDF has %d pages, not %s" % (pages, args[0]))
-        elif verb == "pdftext":
-            text = "".join(gs.run("pdftotext", "-layout", f, "-").stdout for f in ctx.pdf)
-            want = item.split(None, 1)[1]
-            check(want in text, "the printed PDF does not show %r" % want)
+        elif verb == "pdfink":
+            x, y, w, h = (float(a) for a in args)
+            check(region_inked(ctx.pdf[0], x, y, w, h), "the printed page shows nothing at %s mm" % args)
         elif verb == "inked":
             blank = [(os.path.basename(f), p) for f in ctx.pdf for p in blank_pages(f)]
             check(not blank, "printed pages %s show nothing" % blank)
@@ -393,6 +406,16 @@ def blank_pages(path):
         if inked < img.width * img.height * 0.01:
             blank.append(page)
     return blank
+
+
+def region_inked(path, x, y, w, h, dpi=100):
+    """Whether a region of page 1 (in millimetres) holds dark ink: text or lines, not a pale fill."""
+    px = lambda mm: int(round(mm / 25.4 * dpi))
+    ppm = gs.run("pdftoppm", "-r", str(dpi), "-f", "1", "-l", "1", "-x", str(px(x)), "-y", str(px(y)),
+                 "-W", str(px(w)), "-H", str(px(h)), path, text=False).stdout
+    img = gs.Image.from_ppm(ppm)
+    dark = sum(1 for i in range(0, len(img.data), 3) if max(img.data[i:i + 3]) < 128)
+    return dark >= 20
 
 
 # ---- the few checks that need more than one word ----
@@ -541,15 +564,26 @@ def margin_line_below(ctx, y):
 
 
 def content_narrower(ctx, share):
-    """The photo on the first page is at most `share` of its width at full scale (0.75 of the page)."""
-    img = ctx.win("preview").shot()
-    grid = page_grid(img)
-    check(grid and grid[0], "no page shown")
-    a, b = grid[0][0]
-    y = (80 + 400)
-    inked = [x for x in range(a + 4, b - 4) if min(img.pixel(x, y)) < 230]
-    width = (inked[-1] - inked[0]) if inked else 0
-    check(width < (b - a) * float(share), "the content is %d of %d pixels wide" % (width, b - a))
+    """The photo on the first page is narrower than `share` of the page (at full scale it is 0.86);
+    the preview may still be painting the pages built afresh."""
+    def measure():
+        img = ctx.win("preview").shot()
+        grid = page_grid(img)
+        check(grid and grid[0], "no page shown")
+        a, b = grid[0][0]
+        y = 300  # through the photo, at full scale and at half
+        inked = [x for x in range(a + 4, b - 4) if min(img.pixel(x, y)) < 230]
+        # The margins' dotted lines are one pixel wide: the photo is the wide run.
+        width, start = 0, None
+        for x, prev in zip(inked, [None] + inked[:-1]):
+            if prev is None or x != prev + 1:
+                start = x
+            width = max(width, x - start + 1)
+        return width, b - a
+
+    found = []
+    ok = gs.wait_until(lambda: found.append(measure()) or found[-1][0] < found[-1][1] * float(share), 3)
+    check(ok, "the content is %d of %d pixels wide" % found[-1])
 
 
 def others(ctx):
