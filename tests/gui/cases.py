@@ -148,6 +148,9 @@ VIEW = [
     case("fit-to-page-menu", "key ctrl+1; key alt+o f", "pagebox None; key alt+o f; key End; pagebox 4"),
     case("fit-to-page-tool", "tool fit", "pagebox None; tool fit; key End; pagebox 4"),
     case("fit-to-page-popup", "click preview 640 500 3; key f Return", "pagebox None; key alt+o f"),
+    # The left margin line of the whole page at 85 % lies 327 pixels in; the margin bar reads the new width.
+    case("margin-drag", "key ctrl+1; save before; drag preview 327 700 380 700", "changed before 90 56 70 20; "
+         "changed before 320 200 80 600", restart=True),
 ]
 
 # ---- the page setup dialog: every tab and control (the report has one page) ----
@@ -205,7 +208,7 @@ SETUP = [
          "click Page_Setup 476 345; click Page_Setup 26 385", "changed before 755 605 110 30; "
          "changed before 385 650 200 20; shut Page_Setup"),
     case("header-font-dialog", PS + "; key alt+h; click Page_Setup 63 84", "py new_window Page_Setup; "
-         "shut top; window Page_Setup; shut Page_Setup"),
+         "centred top; shut top; window Page_Setup; shut Page_Setup"),
     case("header-font-effects", PS + "; key alt+h; click Page_Setup 63 84; py new_window Page_Setup; "
          "save before; key alt+u", "changed before 0 0 1280 1024; shut top; shut Page_Setup"),
     case("footer-font-dialog", PS + "; key alt+h; click Page_Setup 63 215", "py new_window Page_Setup; "
