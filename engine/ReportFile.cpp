@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <climits>
+#include <type_traits>
 
 #include "platform/Exceptions.h"
 #include "platform/QtStrings.h"
@@ -76,6 +77,18 @@ auto FromStreamStart(TdxStream& stream, F read) {
   } restore{stream, saved};
   stream.SetPosition(0);
   return read();
+}
+
+// Runs read; when it fails, the error goes on only if the caller asks for
+// errors, and otherwise the answer is none.
+template <class F>
+std::invoke_result_t<F&> ErrorsIfAsked(bool raiseErrors, std::invoke_result_t<F&> none, F&& read) {
+  try {
+    return read();
+  } catch (...) {  // not a guard: errors go on only when the caller asks for them
+    if (raiseErrors) throw;
+    return none;
+  }
 }
 
 // Reads the section at offset, which may claim no more bytes than lie
@@ -334,19 +347,16 @@ void TdxPSReportFile::ReadReportData(TdxPSDataReader& reader, TdxReportCells& ce
 // ---- Class operations -----------------------------------------------------------------------
 
 TdxPSReportFileHeader TdxPSReportFile::ExtractHeader(TdxStream& stream, bool raiseErrors) {
-  try {
+  return ErrorsIfAsked(raiseErrors, {}, [&] {
     return FromStreamStart(stream, [&] {
       TdxPSDataReader reader(stream);
       return ReadHeaderAtStart(reader);
     });
-  } catch (...) {  // not a guard: errors go on only when the caller asks for them
-    if (raiseErrors) throw;
-    return {};
-  }
+  });
 }
 
 TdxPSReportLinkInfo TdxPSReportFile::ExtractLinkInfo(TdxStream& stream, bool raiseErrors) {
-  try {
+  return ErrorsIfAsked(raiseErrors, {}, [&] {
     return FromStreamStart(stream, [&] {
       TdxPSDataReader reader(stream);
       const TdxPSReportFileHeader header = ReadHeaderAtStart(reader);
@@ -354,14 +364,11 @@ TdxPSReportLinkInfo TdxPSReportFile::ExtractLinkInfo(TdxStream& stream, bool rai
       ReadSection(reader, header, header.LinkInfoOffset, [&] { ReadLinkInfo(reader, &info); });
       return info;
     });
-  } catch (...) {  // not a guard: errors go on only when the caller asks for them
-    if (raiseErrors) throw;
-    return {};
-  }
+  });
 }
 
 std::unique_ptr<TdxPSReportDocument> TdxPSReportFile::ExtractReportDocument(TdxStream& stream, bool raiseErrors) {
-  try {
+  return ErrorsIfAsked(raiseErrors, nullptr, [&] {
     return FromStreamStart(stream, [&] {
       TdxPSDataReader reader(stream);
       const TdxPSReportFileHeader header = ReadHeaderAtStart(reader);
@@ -369,19 +376,13 @@ std::unique_ptr<TdxPSReportDocument> TdxPSReportFile::ExtractReportDocument(TdxS
       ReadSection(reader, header, header.DocumentOffset, [&] { TdxPSReportFile().ReadDocument(reader, *document); });
       return document;
     });
-  } catch (...) {  // not a guard: errors go on only when the caller asks for them
-    if (raiseErrors) throw;
-    return nullptr;
-  }
+  });
 }
 
 int TdxPSReportFile::ExtractVersion(TdxStream& stream, bool raiseErrors) {
-  try {
+  return ErrorsIfAsked(raiseErrors, -1, [&] {
     return ExtractLinkInfo(stream, true).StreamVersion;
-  } catch (...) {  // not a guard: errors go on only when the caller asks for them
-    if (raiseErrors) throw;
-    return -1;
-  }
+  });
 }
 
 bool TdxPSReportFile::IsReportStream(TdxStream* stream, bool raiseErrors) {
@@ -389,15 +390,12 @@ bool TdxPSReportFile::IsReportStream(TdxStream* stream, bool raiseErrors) {
 }
 
 bool TdxPSReportFile::IsReportFile(const std::string& fileName, bool raiseErrors) {
-  try {
+  return ErrorsIfAsked(raiseErrors, false, [&] {
     const QFileInfo file(ToQ(fileName));
     if (fileName.empty() || !file.exists() || !file.isFile()) return false;
     TdxFileStream stream(fileName, TdxFileStreamMode::Read);
     return IsReportStream(&stream, raiseErrors);
-  } catch (...) {  // not a guard: errors go on only when the caller asks for them
-    if (raiseErrors) throw;
-    return false;
-  }
+  });
 }
 
 void TdxPSReportFile::CheckReport(TdxStream& stream) {

@@ -523,42 +523,39 @@ void TdxReportCells::ReadData(TdxReportReader& reader) {
   ClearItems();
   ClearLookAndFeels();
   ScopeExit after([&] { AfterReadData(reader); });
-  try {
-    BeforeReadData(reader);
-    reader.ReadListBegin();
-    while (!reader.EndOfList()) {
-      std::string name = reader.ReadString();
-      // The fields that follow depend on the class, so a class that is not
-      // known ends the read like an unknown item class does.
-      TdxClass cls = dxFindClass(name);
-      if (!cls) throw EdxPrintEngine(dxPSReportMessages::AssertionFailure);
-      CreateLookAndFeel(cls, false)->ReadData(reader);
-    }
-    reader.ReadListEnd();
-    int index = reader.ReadInteger();
-    lookAndFeel_ = index == -1 ? nullptr : LookAndFeels(index);
-    root_->ReadData(reader);
-    if (reader.ReadBoolean()) FooterCell()->ReadData(reader);
-    if (reader.ReadBoolean()) HeaderCell()->ReadData(reader);
-    ClearOverlays();
-    reader.ReadListBegin();
-    while (!reader.EndOfList()) AddOverlay()->ReadData(reader);
-    reader.ReadListEnd();
-    SetBorderColor(reader.ReadInteger());
-    StoredInteger = reader.ReadInteger();
-    SetExpandButtonBorderColor(reader.ReadInteger());
-    SetGroupBorderColor(reader.ReadInteger());
-    SetGroupCaptionColor(reader.ReadInteger());
-    SetGroupCaptionSeparatorColor(reader.ReadInteger());
-    SetGroupColor(reader.ReadInteger());
-    SetShadowColor(reader.ReadInteger());
-    SetShadowDepth(dxReadLength(reader));
-    SetTreeLineColor(reader.ReadInteger());
-    SetTreeLineStyle(reader.ReadInteger());
-  } catch (...) {
-    ClearItems();
-    throw;
+  // A read that fails leaves no half-read items behind.
+  ScopeFail clear([&] { ClearItems(); });
+  BeforeReadData(reader);
+  reader.ReadListBegin();
+  while (!reader.EndOfList()) {
+    std::string name = reader.ReadString();
+    // The fields that follow depend on the class, so a class that is not
+    // known ends the read like an unknown item class does.
+    TdxClass cls = dxFindClass(name);
+    if (!cls) throw EdxPrintEngine(dxPSReportMessages::AssertionFailure);
+    CreateLookAndFeel(cls, false)->ReadData(reader);
   }
+  reader.ReadListEnd();
+  int index = reader.ReadInteger();
+  lookAndFeel_ = index == -1 ? nullptr : LookAndFeels(index);
+  root_->ReadData(reader);
+  if (reader.ReadBoolean()) FooterCell()->ReadData(reader);
+  if (reader.ReadBoolean()) HeaderCell()->ReadData(reader);
+  ClearOverlays();
+  reader.ReadListBegin();
+  while (!reader.EndOfList()) AddOverlay()->ReadData(reader);
+  reader.ReadListEnd();
+  SetBorderColor(reader.ReadInteger());
+  StoredInteger = reader.ReadInteger();
+  SetExpandButtonBorderColor(reader.ReadInteger());
+  SetGroupBorderColor(reader.ReadInteger());
+  SetGroupCaptionColor(reader.ReadInteger());
+  SetGroupCaptionSeparatorColor(reader.ReadInteger());
+  SetGroupColor(reader.ReadInteger());
+  SetShadowColor(reader.ReadInteger());
+  SetShadowDepth(dxReadLength(reader));
+  SetTreeLineColor(reader.ReadInteger());
+  SetTreeLineStyle(reader.ReadInteger());
 }
 
 void TdxReportCells::WriteData(TdxReportWriter& writer) {
