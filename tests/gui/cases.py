@@ -148,6 +148,12 @@ VIEW = [
     case("fit-to-page-menu", "key ctrl+1; key alt+o f", "pagebox None; key alt+o f; key End; pagebox 4"),
     case("fit-to-page-tool", "tool fit", "pagebox None; tool fit; key End; pagebox 4"),
     case("fit-to-page-popup", "click preview 640 500 3; key f Return", "pagebox None; key alt+o f"),
+    # No explorer in this program: its commands are hidden and their keys do nothing.
+    case("no-explorer", "key ctrl+backslash; save before; key ctrl+x; key alt+F10; sleep 0.5",
+         "same before 0 0 1280 1024; nopopup"),
+    case("show-empty-pages", "click preview 108 8; save before; key Escape Escape; key alt+o e; "
+         "click preview 108 8", "changed before 90 89 18 18; key Escape Escape; key alt+o e; "
+         "click preview 108 8; same before 90 89 18 18; key Escape Escape"),
     # The left margin line of the whole page at 85 % lies 327 pixels in; the margin bar reads the new width.
     case("margin-drag", "key ctrl+1; save before; drag preview 327 700 380 700", "changed before 90 56 70 20; "
          "changed before 320 200 80 600", restart=True),
