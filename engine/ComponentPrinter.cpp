@@ -299,6 +299,7 @@ void TCustomdxComponentPrinter::BuildLink(TBasedxReportLink* link) {
     DoEndGenerateReport(link);
     dxPSEventSystem()->ProcessEvent(std::make_unique<TdxPSBuildEvent>(this, 100.0, link, dxPSStageEnd));
     if (!previewWindow_) return;
+    previewWindow_->ContentRebuilt();
     const int pageCount = link->PageCount();
     if (previewWindow_->PageCount() == pageCount) {
       previewWindow_->InvalidateContent();

@@ -120,6 +120,8 @@ class TBasedxPreviewWindow : public TCustomdxPSForm {
   virtual void CancelUpdate() {}
   virtual void InitializeFromPage() = 0;
   virtual void InvalidateContent() = 0;
+  // The previewed report was built anew.
+  virtual void ContentRebuilt() {}
   virtual void UpdateControls() = 0;
   virtual void ApplyOptions(const TdxPreviewOptions& options) = 0;
   // Runs modally (returns when closed) or shows and returns.

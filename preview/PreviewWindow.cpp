@@ -346,6 +346,10 @@ void TCustomdxPSPreviewWindow::CancelUpdate() {
   if (updateCount_ > 0) --updateCount_;
 }
 
+void TCustomdxPSPreviewWindow::ContentRebuilt() {
+  if (!saveZoomPosition_) preview_->SetZoomFactor(100);
+}
+
 void TCustomdxPSPreviewWindow::InitializeFromPage() {
   TBasedxReportLink* link = ReportLink();
   if (!link) return;

@@ -209,6 +209,8 @@ class TCustomdxPSPreviewWindow : public TBasedxPreviewWindow {
   void BeginUpdate() override;
   void EndUpdate() override;
   void CancelUpdate() override;
+  // Without SaveZoomPosition a new report starts at 100 %.
+  void ContentRebuilt() override;
   bool IsUpdateLocked() const { return updateCount_ > 0; }
   void InitializeFromPage() override;
   void InvalidateContent() override;

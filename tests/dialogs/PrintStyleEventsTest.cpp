@@ -13,6 +13,7 @@
 #include "engine/ComponentPrinter.h"
 #include "layout/PrinterPage.h"
 #include "platform/EnumBits.h"
+#include "platform/Exceptions.h"
 #include "platform/MessageDialogs.h"
 #include "platform/ScopeExit.h"
 #include "tests/TestSupport.h"
@@ -102,4 +103,19 @@ TEST_F(PrintStyleEventsTest, ALocaleChangeResetsTheDefaultPageAndConvertsEachSty
   EXPECT_EQ(following->PrinterPage().StoredUnits(), muInches);
   EXPECT_EQ(following->PrinterPage().Margins().Rect(), TRect(1000, 1000, 1000, 1000));
   EXPECT_EQ(fixed->PrinterPage().StoredUnits(), muMillimeters);
+}
+
+TEST_F(PrintStyleEventsTest, AStyleTellsOfItsEndWhileStillInItsManager) {
+  TdxPrintStyleManager manager(&owner);
+  TBasedxPrintStyle* first = Add(manager, "A");
+  TBasedxPrintStyle* doomed = Add(manager, "B");
+  std::vector<std::string> heard;
+  doomed->OnDestroy = [&](TBasedxPrintStyle& style) {
+    heard.push_back(style.StyleCaption() + " at " + std::to_string(style.Index()));
+    throw Exception("a handler that fails");  // kept inside the destructor
+  };
+  delete doomed;
+  EXPECT_EQ(heard, std::vector<std::string>{"B at 1"});
+  EXPECT_EQ(manager.Count(), 1);
+  EXPECT_EQ(manager.Styles(0), first);
 }

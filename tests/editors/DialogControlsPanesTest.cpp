@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
@@ -128,6 +132,18 @@ TEST(DialogControlsPanel, OwnerPaintsTheInsideOfTheFrame) {
 }
 
 // ---- Warning pane ----
+
+TEST(DialogControlsPanel, TellsOfTheMouseComingAndGoing) {
+  TdxPSPaintPanel panel;
+  std::vector<std::string> heard;
+  panel.OnMouseEnter = [&](TdxPSPaintPanel& p) { heard.push_back(&p == &panel ? "enter" : "?"); };
+  panel.OnMouseLeave = [&](TdxPSPaintPanel& p) { heard.push_back(&p == &panel ? "leave" : "?"); };
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QApplication::sendEvent(&panel, &enter);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&panel, &leave);
+  EXPECT_EQ(heard, (std::vector<std::string>{"enter", "leave"}));
+}
 
 TEST(DialogControlsWarning, PictureHasFrameInfoColourGlyphAndText) {
   TdxPSWarningPane pane;
@@ -427,4 +443,25 @@ TEST(DialogControlsPicturePreview, SizesItselfToThePictureAndShowsItsSize) {
   probe.ShowGraphic(MakeBitmap(5000, 4000).get());
   QRect work = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_EQ(probe.size(), QSize(work.width(), work.height()));
+}
+
+TEST(DialogControlsImageBox, AClickTakesTheFocusUnlessDisabled) {
+  QWidget window;
+  QLineEdit other(&window);
+  TdxPSImageScrollBox box(&window);
+  box.setGeometry(0, 30, 100, 100);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  const struct {
+    bool Enabled, Focused;
+  } cases[] = {{false, false}, {true, true}};
+  for (const auto& c : cases) {
+    other.setFocus();
+    box.setEnabled(c.Enabled);
+    QWidget* viewport = box.viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(viewport->mapToGlobal(QPoint(20, 20))),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    EXPECT_EQ(window.focusWidget() == &box, c.Focused) << "enabled " << c.Enabled;
+  }
 }

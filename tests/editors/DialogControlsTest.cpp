@@ -2,6 +2,8 @@
 // spin buttons and the frame.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <cmath>
 #include <vector>
 
@@ -224,6 +226,29 @@ TEST(DialogControlsSpin, DisabledEditorTakesNoTypingButSteps) {
   EXPECT_EQ(beeps.count, 3);
   SendKey(box, Qt::Key_Up);
   EXPECT_EQ(Text(box), "6");
+}
+
+TEST(DialogControlsSpin, DisabledEditorRefusesCutAndPaste) {
+  const struct {
+    bool Editor;
+    const char* AfterCut;
+    const char* AfterPaste;
+  } cases[] = {{false, "5", "5"}, {true, "", "42"}};
+  for (const auto& c : cases) {
+    QGuiApplication::clipboard()->setText("42");
+    TdxPSSpinEdit box;
+    box.SetMaxValue(100);
+    box.SetEditorEnabled(c.Editor);
+    box.SetValue(5);
+    box.selectAll();
+    SendKey(box, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Text(box), c.AfterCut) << "editor " << c.Editor;
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.Editor ? "5" : "42");
+    QGuiApplication::clipboard()->setText("42");
+    box.selectAll();
+    SendKey(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Text(box), c.AfterPaste) << "editor " << c.Editor;
+  }
 }
 
 // Delete carries the text U+007F from the window system; it is an editing

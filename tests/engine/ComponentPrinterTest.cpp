@@ -150,6 +150,56 @@ TEST_F(ComponentPrinterTest, MoveLinkAndFinding) {
   EXPECT_EQ(printer.IndexOfLink(c), 2);
 }
 
+TEST_F(ComponentPrinterTest, LinksAreFoundByTheirComponentAndItsExactName) {
+  TdxComponentPrinter printer;
+  QWidget calendar, photo, unnamed, stranger;
+  calendar.setObjectName("Calendar");
+  photo.setObjectName("Photo");
+  stranger.setObjectName("Stranger");
+  auto linkOf = [&](QWidget* component) {
+    auto* link = new TdxCustomContainerReportLink;
+    printer.AddLink(link);
+    link->SetComponent(component);
+    return link;
+  };
+  AddLink(printer);  // a link without a component
+  auto* ofCalendar = linkOf(&calendar);
+  auto* ofPhoto = linkOf(&photo);
+  auto* ofUnnamed = linkOf(&unnamed);
+  linkOf(&photo);  // a second link of the photo: the first one is found
+  const struct {
+    const char* Name;
+    TBasedxReportLink* Found;
+  } names[] = {{"Photo", ofPhoto}, {"Calendar", ofCalendar}, {"calendar", nullptr}, {"Photo ", nullptr},
+               {"Stranger", nullptr}};
+  for (const auto& c : names) EXPECT_EQ(printer.FindLinkByName(c.Name), c.Found) << c.Name;
+  EXPECT_EQ(printer.FindLinkByComponent(&photo), ofPhoto);
+  EXPECT_EQ(printer.FindLinkByComponent(&unnamed), ofUnnamed);
+  EXPECT_EQ(printer.FindLinkByComponent(&stranger), nullptr);
+}
+
+TEST_F(ComponentPrinterTest, LinkPreviewShowsThatLinkAsTheCurrentOne) {
+  TdxComponentPrinter printer;
+  TestLink* first = AddLink(printer);
+  TestLink* second = AddLink(printer, 5);
+  TBasedxReportLink* shown = nullptr;
+  FakePreviewWindow::OnExecute = [&](FakePreviewWindow& w, bool modal) {
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(w.Count, 5);
+    shown = printer.CurrentLink();
+  };
+  second->Preview(true);
+  EXPECT_EQ(shown, second);
+  EXPECT_EQ(printer.CurrentLink(), second);
+  EXPECT_EQ(second->Builds, 1);
+  EXPECT_EQ(first->Builds, 0);
+
+  TestLink loose;  // without a printer: nothing happens
+  loose.Preview(true);
+  EXPECT_FALSE(loose.Print(false, nullptr));
+  EXPECT_EQ(FakePreviewWindow::Created, 1);
+}
+
 TEST_F(ComponentPrinterTest, PrinterWithoutLinksDoesNothing) {
   TdxComponentPrinter printer;
   EXPECT_FALSE(printer.Print(false));

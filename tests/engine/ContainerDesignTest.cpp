@@ -705,3 +705,40 @@ TEST_F(ContainerDesignTest, InsideADesignEnvironmentHiddenControlsLeaveTheContro
   });
   Design([&](Window& w) { EXPECT_EQ(w.PageControl1()->currentWidget(), w.tshOptions()); });
 }
+
+TEST_F(ContainerDesignTest, TabsFollowTheDesignerOptionsAndTheLastTabIsRemembered) {
+  auto& tabs = link->OptionsDesignerTabs();
+  // Each run: the options, the tab expected on opening, the tab chosen then.
+  const struct {
+    bool AutoHideLinks, Links, Controls;
+    bool LinksTabShown, ControlsTabShown;
+    const char* Opens;
+    const char* Chosen;
+  } runs[] = {
+      {false, true, true, true, true, "tshOptions", "tshReportLinks"},
+      {false, true, true, true, true, "tshReportLinks", "tshControls"},
+      {true, true, true, false, true, "tshControls", "tshReportLinks"},  // hidden: not chosen
+      // The remembered tab is hidden: Options, and Controls stays remembered.
+      {true, true, false, false, false, "tshOptions", "tshOptions"},
+      {false, false, true, false, true, "tshControls", "tshOptions"},
+  };
+  Design([&](Window& w) {  // start from the Options tab
+    w.PageControl1()->setCurrentWidget(w.tshOptions());
+    w.btnCancel()->click();
+  });
+  for (const auto& r : runs) {
+    SCOPED_TRACE(testing::Message() << "run " << (&r - runs));
+    tabs.SetAutoHideReportLinksIfEmpty(r.AutoHideLinks);
+    tabs.SetReportLinks(r.Links);
+    tabs.SetControls(r.Controls);
+    Design([&](Window& w) {
+      EXPECT_EQ(w.lbxLinks()->count(), 0);
+      EXPECT_EQ(w.IsTabVisible(w.tshReportLinks()), r.LinksTabShown);
+      EXPECT_EQ(w.IsTabVisible(w.tshControls()), r.ControlsTabShown);
+      EXPECT_EQ(w.PageControl1()->currentWidget()->objectName().toStdString(), r.Opens);
+      if (QWidget* chosen = w.PageControl1()->findChild<QWidget*>(r.Chosen); chosen && w.IsTabVisible(chosen))
+        w.PageControl1()->setCurrentWidget(chosen);
+      w.btnCancel()->click();
+    });
+  }
+}

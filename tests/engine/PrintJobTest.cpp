@@ -402,6 +402,35 @@ TEST_F(PrintJobTest, FailureDuringTheJobIsReportedAndNothingIsDelivered) {
   EXPECT_EQ(PdfPageCount(good), 4);
 }
 
+TEST_F(PrintJobTest, ALinkPrintsItselfAsTheCurrentLink) {
+  auto* second = new TestLink;
+  second->Pages = 2;
+  printer.AddLink(second);
+  const std::string pdf = Out("second.pdf");
+  EXPECT_TRUE(second->Print(false, nullptr));
+  EXPECT_EQ(printer.CurrentLink(), second);
+  EXPECT_EQ(PdfPageCount(pdf), 2);
+  EXPECT_EQ(link->Builds, 0);
+}
+
+TEST_F(PrintJobTest, PrintersWithoutADefaultStopThePrintWithTheDeviceError) {
+  auto device = std::make_unique<HandPrintDevice>();
+  device->Printers = {{"Hand", false, false}};
+  device->Descriptions = {HandLetterPrinter("Hand")};
+  ScopedPrintDevice noDefault(std::move(device));
+  link->Pages = 2;
+  noDefault.Device().JobOutputFile = dir.Path("none.pdf");
+  try {
+    printer.Print(false);
+    ADD_FAILURE() << "the print went on";
+  } catch (const EdxPrintDevice& e) {
+    EXPECT_EQ(e.Message, std::string(dxPrnDevMessages::NoDefaultPrinter));
+  }
+  EXPECT_TRUE(printer.Printed.empty());
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.Path("none.pdf"))));
+}
+
 TEST_F(PrintJobTest, OutputThatCannotBeDeliveredIsAFailure) {
   link->Pages = 3;
   QDir(QString::fromStdString(dir.Path("vanishing"))).mkpath(".");

@@ -1023,6 +1023,54 @@ TEST_F(ReportLinkTest, AssignCopiesTheLookAndThePage) {
   EXPECT_TRUE(target.ShrinkToPageWidth());
 }
 
+TEST_F(ReportLinkTest, StyleFilterDecidesEveryStyleButTheCurrentOne) {
+  TTestReportLink* link = AddLink();
+  int managerObject = 0, currentObject = 0, otherObject = 0;
+  auto* manager = reinterpret_cast<TdxPrintStyleManager*>(&managerObject);
+  auto* current = reinterpret_cast<TdxPrintStyle*>(&currentObject);
+  auto* other = reinterpret_cast<TdxPrintStyle*>(&otherObject);
+  dxPSPrintStyleServices().CurrentStyle = [=](TdxPrintStyleManager* m) { return m == manager ? current : nullptr; };
+  EXPECT_TRUE(link->IsSupportedStyle(other));  // no filter: every style
+
+  std::vector<TdxPrintStyle*> asked;
+  link->OnFilterStyle = [&](TBasedxReportLink& l, TdxPrintStyle* s, bool& supported) {
+    EXPECT_EQ(&l, link);
+    EXPECT_TRUE(supported);
+    asked.push_back(s);
+    supported = false;
+  };
+  EXPECT_FALSE(link->IsSupportedStyle(other));
+  EXPECT_FALSE(link->IsSupportedStyle(current));  // not current while the link has no manager
+  link->SetStyleManager(manager);
+  EXPECT_TRUE(link->IsSupportedStyle(current));
+  EXPECT_FALSE(link->IsSupportedStyle(other));
+  EXPECT_EQ(asked, (std::vector<TdxPrintStyle*>{other, current, other}));
+  link->StyleManagerDestroyed(manager);
+}
+
+TEST_F(ReportLinkTest, RestoreFromOriginalTakesColorAndFontFromTheControl) {
+  TTestReportLink* link = AddLink();
+  const TFont before = link->Font();
+  link->RestoreFromOriginal();  // no component: nothing changes
+  EXPECT_EQ(link->Font(), before);
+
+  QPalette palette = widget.palette();
+  palette.setColor(widget.backgroundRole(), QColor(10, 20, 30));
+  palette.setColor(widget.foregroundRole(), QColor(200, 100, 50));
+  widget.setPalette(palette);
+  QFont font("DejaVu Serif", 14);
+  font.setBold(true);
+  font.setUnderline(true);
+  widget.setFont(font);
+  link->SetComponent(&widget);
+  link->RestoreFromOriginal();
+  EXPECT_EQ(link->Color(), TColor(10 | (20 << 8) | (30 << 16)));
+  EXPECT_EQ(link->Font().Name, "DejaVu Serif");
+  EXPECT_EQ(link->Font().Size(), 14);
+  EXPECT_EQ(link->Font().Style, TFontStyles(fsBold | fsUnderline));
+  EXPECT_EQ(link->Font().Color, TColor(200 | (100 << 8) | (50 << 16)));
+}
+
 // ---- Link registry ---------------------------------------------------------------------
 
 inline const TdxClassInfo FakeControlClass{"TFakeControl", nullptr};

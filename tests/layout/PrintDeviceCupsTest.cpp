@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "layout/PaperTable.h"
+#include "layout/PrinterPage.h"
+#include "platform/ScopeExit.h"
 #include "tests/TestSupport.h"
 #include "tests/layout/PrintTestSupport.h"
 
@@ -250,4 +253,55 @@ TEST(PrintDeviceNoSpooler, EmptyListAndTheDevicesError) {
     }
     EXPECT_FALSE(device.JobActive());
   }
+}
+
+TEST_F(CupsPrint, APageHandsItsColorPaperOrientationAndBinToTheDevice) {
+  std::unique_ptr<TdxPrintDevice> saved = dxReplacePrintDevice(std::make_unique<TdxPrintDevice>());
+  ScopeExit restore([&] { dxReplacePrintDevice(std::move(saved)); });
+  TdxPrintDevice& device = GetPrintDevice();
+  device.SelectPrinter(IndexOf(device, "ArdelPDFMargins"));
+  const struct {
+    bool Gray;
+    TdxPrinterOrientation Orientation;
+    int Paper;
+    TPoint Size;  // thousandths of a millimetre
+    int Bin;
+    int Color, DeviceOrientation;
+  } cases[] = {
+      {true, poPortrait, 9, {210000, 297000}, 4, DMCOLOR_MONOCHROME, DMORIENT_PORTRAIT},
+      {false, poLandscape, DMPAPER_LETTER, {215900, 279400}, 1, DMCOLOR_COLOR, DMORIENT_LANDSCAPE},
+      {false, poPortrait, DMPAPER_USER, {150000, 200000}, 7, DMCOLOR_COLOR, DMORIENT_PORTRAIT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "paper " << c.Paper);
+    TdxPrinterPage page;
+    page.SetMeasurementUnits(muMillimeters);
+    page.SetGrayShading(c.Gray);
+    page.SetOrientation(c.Orientation);
+    page.SetDMPaper(c.Paper);
+    page.SetPageSize(c.Size);
+    page.SetPaperSource(c.Bin);
+    page.ApplyToPrintDevice();
+    ASSERT_NE(device.Settings(), nullptr);
+    EXPECT_EQ(device.Settings()->Color, c.Color);
+    EXPECT_EQ(device.Settings()->Orientation, c.DeviceOrientation);
+    EXPECT_EQ(device.Settings()->DefaultSource, c.Bin);
+    ASSERT_GE(device.CurrentPaperIndex(), 0);
+    const TdxPaperInfo& paper = (*device.PaperEntries())[std::size_t(device.CurrentPaperIndex())];
+    EXPECT_EQ(paper.DMPaper(), c.Paper);
+    EXPECT_EQ(paper.Size(), (TPoint{c.Size.X / 100, c.Size.Y / 100}));
+  }
+}
+
+TEST_F(CupsPrint, APaperKindOutsideTheTableTakesTheDevicesSize) {
+  std::unique_ptr<TdxPrintDevice> saved = dxReplacePrintDevice(std::make_unique<TdxPrintDevice>());
+  ScopeExit restore([&] { dxReplacePrintDevice(std::move(saved)); });
+  const TdxPaperInfo* own = nullptr;
+  for (const TdxPaperInfo& paper : *GetPrintDevice().PaperEntries())
+    if (paper.DMPaper() > DMPAPER_USER && GetStandardPapers().FindKind(paper.DMPaper()) < 0) own = &paper;
+  ASSERT_NE(own, nullptr) << "the sandbox printer has no paper of its own";
+  TdxPrinterPage page;
+  page.SetMeasurementUnits(muMillimeters);
+  page.SetDMPaper(own->DMPaper());
+  EXPECT_EQ(page.PageSizeLoMetric(), own->Size()) << own->Name();
 }

@@ -555,6 +555,28 @@ TEST_F(PrinterPage, NoPrintersMeansNoDeviceChanges) {
   EXPECT_GE(page.Margins().Left(), page.PrinterMinMargins().Left);
 }
 
+TEST_F(PrinterPage, ScreenPixelFormsOfPageSizeAndPaintRect) {
+  ASSERT_EQ(TDeviceCaps::Screen().LogPixelsX, 96);
+  ASSERT_EQ(TDeviceCaps::Screen().LogPixelsY, 96);
+  const struct {
+    TdxPrinterOrientation Orientation;
+    TPoint Size;
+    TRect PaintRect;
+  } cases[] = {
+      // 2100 x 2970 tenths; margins 20, 10, 15, 25 mm.
+      {poPortrait, {794, 1123}, TRect(76, 38, 737, 1028)},
+      {poLandscape, {1123, 794}, TRect(76, 38, 1066, 699)},
+  };
+  for (const auto& c : cases) {
+    TdxPrinterPage page;
+    MakeA4(page);
+    page.SetOrientation(c.Orientation);
+    page.SetMargins(TRect(20000, 10000, 15000, 25000));
+    EXPECT_EQ(page.OrientedPageSizePixels(), c.Size) << int(c.Orientation);
+    EXPECT_EQ(page.PaintRectPixels(), c.PaintRect) << int(c.Orientation);
+  }
+}
+
 TEST_F(PrinterPage, FixedMarginsLieInThePrintableArea) {
   // Whatever the device, margins moved into the printable area must then
   // pass the printable-area check (in both unit systems).

@@ -263,6 +263,27 @@ TEST(RenderInfoOffsets, CenterOnPageShiftsNarrowContentByHalfTheDifference) {
   EXPECT_EQ(link.info.Page(0).Offset.X, 2 * kMargin + (kW - 9000) / 2 * 2);
 }
 
+TEST(RenderInfoOffsets, VerticalCentringLeavesTheTitleItsRoom) {
+  TRenderTestLink link;
+  link.SetReportSize(kW / 2, 10000);
+  link.page.SetCenterOnPageV(true);
+  link.title.SetText("Takvim");
+  link.titleHeight = 96;  // one inch: 4800 report units
+  const struct {
+    TdxReportTitleMode Mode;
+    int OffsetY;
+  } cases[] = {{tmOnFirstPage, kMargin + 4800 + (kH - 4800 - 10000) / 2}, {tmNone, kMargin + (kH - 10000) / 2}};
+  for (const auto& c : cases) {
+    link.title.SetMode(c.Mode);
+    link.info.Calculate();
+    ASSERT_EQ(link.info.PageCount(), 1);
+    EXPECT_EQ(link.info.Page(0).Offset.Y, c.OffsetY) << int(c.Mode);
+  }
+  link.title.SetMode(tmOnFirstPage);
+  link.info.Calculate();
+  EXPECT_EQ(link.info.Page(0).TitleOffset, (TPoint{kMargin, kMargin}));  // the title stays at the top
+}
+
 TEST(RenderInfoOffsets, PageHeaderAndFooterBandsWhenShown) {
   TRenderTestLink link;
   link.SetReportSize(1000, 1000);

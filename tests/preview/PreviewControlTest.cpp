@@ -323,6 +323,73 @@ TEST(PreviewLayout, PageBackgroundFillsPagesAndRepaints) {
   EXPECT_EQ(PixelRGB(img, 280, 100), 0x0000FFu);
 }
 
+TEST(PreviewLayout, ViewOptionsOffDrawAHairlineAndLeaveThePageUnpainted) {
+  auto preview = MakeSmallPreview(3);
+  preview->SetOptionsView(preview->OptionsView() & ~dxBit(povPageSelection));
+  QImage img = Grab(*preview);
+  EXPECT_EQ(PixelRGB(img, 37, 100), kBlack);  // the selected page gets the plain frame
+  EXPECT_EQ(PixelRGB(img, 36, 100), kShadowGrey);
+  EXPECT_EQ(PixelRGB(img, 120, 100), kWhite);
+  // Without the default background the page keeps the control colour.
+  preview->SetOptionsView(preview->OptionsView() & ~dxBit(povDefaultDrawPageBackground));
+  preview->InvalidatePages();
+  img = Grab(*preview);
+  EXPECT_EQ(PixelRGB(img, 120, 100), kShadowGrey);
+  EXPECT_EQ(PixelRGB(img, 280, 100), kShadowGrey);
+  EXPECT_EQ(PixelRGB(img, 201, 100), kBlack);  // frames stay
+}
+
+TEST(PreviewLayout, ScrollBarOptions) {
+  auto preview = std::make_unique<TestPreview>();
+  preview->SetBorderStyle(bsNone);
+  preview->SetScrollBars(ssBoth);
+  preview->resize(400, 300);
+  preview->SetPageCount(1);
+  preview->show();
+  preview->SetZoomMode(pzmPages);  // one whole page: nothing to scroll
+  QApplication::processEvents();
+  auto bars = preview->findChildren<QScrollBar*>();
+  ASSERT_EQ(bars.size(), 2);
+  for (QScrollBar* bar : bars) EXPECT_FALSE(bar->isVisible());
+  // Not hidden automatically: both shown, but disabled.
+  preview->SetOptionsView(preview->OptionsView() & ~dxBit(povAutoHideScrollBars));
+  QApplication::processEvents();
+  for (QScrollBar* bar : bars) {
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(bar->isEnabled());
+  }
+  // Thumb tracking follows its option.
+  for (QScrollBar* bar : bars) EXPECT_TRUE(bar->hasTracking());
+  preview->SetOptionsBehavior(preview->OptionsBehavior() & ~dxBit(pobThumbTracking));
+  for (QScrollBar* bar : bars) EXPECT_FALSE(bar->hasTracking());
+}
+
+TEST(PreviewLayout, MinUsefulSizeStaysInsideTheMargins) {
+  // A4 (2100 x 2970 tenths) with 25.4 mm margins and no gutter.
+  TestPreview preview;
+  const struct {
+    TPoint Asked, Kept;
+  } cases[] = {{{5000, 5000}, {1592, 2462}}, {{500, 700}, {500, 700}}, {{-5, -1}, {0, 0}}};
+  for (const auto& c : cases) {
+    preview.SetMinUsefulSize(c.Asked);
+    EXPECT_EQ(preview.MinUsefulSize(), c.Kept);
+  }
+}
+
+TEST(PreviewMouse, FocusLossForgetsTheMouseAndEndsAMarginDrag) {
+  auto preview = MakeLargePreview();
+  // Drag the left margin (x = 149) and lose the focus on the way.
+  Press(*preview, {149, 500});
+  Move(*preview, {169, 500}, Qt::LeftButton);
+  ASSERT_EQ(preview->DraggingMargin(), &preview->Margins().Left());
+  QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(preview.get(), &out);
+  EXPECT_FALSE(preview->DraggingMargin());
+  EXPECT_EQ(preview->Margins().Left().Value(), 254);  // the drag was not taken
+  Release(*preview, {169, 500});
+  EXPECT_EQ(preview->Margins().Left().Value(), 254);
+}
+
 TEST(PreviewLayout, NoPagesShowsTheMessage) {
   TestPreview preview;
   preview.SetBorderStyle(bsNone);

@@ -22,6 +22,7 @@
 
 #include "editors/DialogControls.h"
 #include "engine/ComponentPrinter.h"
+#include "platform/Application.h"
 #include "platform/EnumBits.h"
 #include "platform/MessageDialogs.h"
 #include "platform/Registry.h"
@@ -1082,4 +1083,124 @@ TEST_F(PreviewWindowTest, PrintButtonPrintsAndACloseAskedMeanwhileFollowsTheJob)
   Settle();
   EXPECT_TRUE(guard.isNull());
   EXPECT_FALSE(printer_->Previewing());
+}
+
+// ---- Zoom on new content, update brackets, more shortcuts, command errors -----------------
+
+TEST_F(PreviewWindowTest, NewContentComesAtOneHundredPercentUnlessTheZoomIsKept) {
+  AddPrinter();
+  TdxfmStdPreview* window = Open();
+  ASSERT_NE(window, nullptr);
+  TdxPreview& preview = *window->PreviewControl();
+  const struct {
+    bool Keep;
+    int ZoomAfterRebuild;
+  } cases[] = {{true, 37}, {false, 100}, {true, 37}};
+  for (const auto& c : cases) {
+    window->SetSaveZoomPosition(c.Keep);
+    EXPECT_EQ(bool(preview.OptionsStore() & dxBit(posZoom)), c.Keep);
+    preview.SetZoomFactor(37);
+    printer_->RebuildLink();
+    EXPECT_EQ(preview.ZoomFactor(), c.ZoomAfterRebuild) << "keep " << c.Keep;
+  }
+}
+
+TEST_F(PreviewWindowTest, CancelledUpdateEndsWithoutRefreshingTheCommands) {
+  TdxfmStdPreview* window = Open();
+  ASSERT_NE(window, nullptr);
+  QAction* widen = window->Action(pcZoomWiden);
+  ASSERT_TRUE(widen->isEnabled());
+  window->BeginUpdate();
+  window->BeginUpdate();
+  widen->setEnabled(false);  // a state only a refresh puts right
+  window->CancelUpdate();
+  EXPECT_TRUE(window->IsUpdateLocked());
+  window->CancelUpdate();
+  EXPECT_FALSE(window->IsUpdateLocked());
+  window->CancelUpdate();  // nothing left to cancel
+  EXPECT_FALSE(window->IsUpdateLocked());
+  EXPECT_FALSE(widen->isEnabled());
+  window->BeginUpdate();
+  window->EndUpdate();
+  EXPECT_TRUE(widen->isEnabled());
+}
+
+TEST_F(PreviewWindowTest, FourPagesWidenAndTheFocusKeys) {
+  TdxfmStdPreview* window = Open(4400);  // four pages
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->PageCount(), 4);
+  QApplication::setActiveWindow(window);
+  window->PreviewControl()->setFocus();
+  Settle();
+  TdxPreview& preview = *window->PreviewControl();
+  auto shortcut = [&](int key, Qt::KeyboardModifiers mods) {
+    QObject* target = QApplication::focusWidget() ? static_cast<QObject*>(QApplication::focusWidget()) : window;
+    return qt_sendShortcutOverrideEvent(target, 0, key, mods);
+  };
+  const struct {
+    int Key;
+    int Columns, Rows;
+  } zooms[] = {{Qt::Key_4, 2, 2}, {Qt::Key_W, 1, 4}, {Qt::Key_1, 1, 1}};
+  for (const auto& z : zooms) {
+    EXPECT_TRUE(shortcut(z.Key, Qt::ControlModifier)) << z.Key;
+    EXPECT_EQ(preview.ZoomMode(), pzmPages) << z.Key;
+    EXPECT_EQ(preview.PageXCount(), z.Columns) << z.Key;
+    EXPECT_EQ(preview.PageYCount(), z.Rows) << z.Key;
+  }
+  // The menu's Widen takes every row of the report; the zoom box's only one.
+  QComboBox* box = window->ZoomBox();
+  box->setFocus();
+  box->lineEdit()->setText("Widen to Source Width");
+  box->lineEdit()->setModified(true);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(box, &enter);
+  EXPECT_EQ(preview.PageYCount(), 1);
+  window->Action(pcZoomWiden)->trigger();
+  EXPECT_EQ(preview.PageYCount(), 4);
+
+  auto focusIn = [](QWidget* w) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == w || w->isAncestorOf(focus));
+  };
+  window->PreviewControl()->setFocus();
+  EXPECT_TRUE(shortcut(Qt::Key_Z, Qt::AltModifier));
+  EXPECT_TRUE(focusIn(window->ZoomBox()));
+  EXPECT_TRUE(shortcut(Qt::Key_A, Qt::AltModifier));
+  EXPECT_TRUE(focusIn(window->PageBox()));
+}
+
+TEST_F(PreviewWindowTest, CommandErrorsShowInTheErrorBoxAndTheWindowStaysOpen) {
+  const std::string oldTitle = Application::Title();
+  Application::SetTitle("Ardel Sorvan");
+  int designs = 0;
+  dxPSPreviewWindowDialogs().CanDesign = [](TBasedxReportLink&) { return true; };
+  dxPSPreviewWindowDialogs().Design = [&](TCustomdxComponentPrinter&, TBasedxReportLink&) -> bool {
+    ++designs;
+    throw EdxReportLink("The report cannot be designed");
+  };
+  dxPSPreviewWindowDialogs().Title = [](TBasedxReportLink&) -> bool { throw EdxReportLink("No title today"); };
+  std::vector<std::pair<std::string, std::string>> boxes;
+  AnswerModal<QMessageBox>("ErrorBox", [&](QMessageBox& box) {
+    boxes.emplace_back(box.windowTitle().toStdString(), box.text().toStdString());
+    EXPECT_EQ(box.icon(), QMessageBox::Critical);
+  });
+  TdxfmStdPreview* window = Open();
+  ASSERT_NE(window, nullptr);
+  TdxPreview& preview = *window->PreviewControl();
+  // A double click on the background beside the pages asks for the design.
+  const TRect c = preview.ClientRect();
+  const QPoint beside(c.Left + 1, c.Top + 1);
+  ASSERT_LT(preview.PageIndexFromPoint(TPoint{1, 1}), 0);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(beside), QPointF(preview.mapToGlobal(beside)),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&preview, &dbl);
+  window->Action(pcTitle)->trigger();
+  AnswerModal<QMessageBox>("ErrorBox", nullptr);
+  Application::SetTitle(oldTitle);
+
+  EXPECT_EQ(designs, 1);
+  EXPECT_EQ(boxes, (std::vector<std::pair<std::string, std::string>>{
+                       {"Ardel Sorvan", "The report cannot be designed."}, {"Ardel Sorvan", "No title today."}}));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(printer_->PreviewWindow(), window);
 }
