@@ -411,3 +411,112 @@ TEST(ReportPaint, NestedDocumentBuiltScaledHitTestedAndPainted) {
       if (px(x, y) == kBlack) ++dark;
   EXPECT_GT(dark, 20);
 }
+
+TEST(ReportPaint, TwoPassPaintingDrawsCellsOnlyInTheFirstPass) {
+  struct Case {
+    int stage;
+    unsigned cell, border, item;
+  };
+  const Case cases[] = {{1, kRed, kBlack, kYellow}, {2, kWhite, kWhite, kYellow}, {3, kRed, kBlack, kYellow}};
+  for (const Case& c : cases) {
+    Doc d(40, 30);
+    Add<TdxReportCell>(d.cells.Cells(), TRect(5, 5, 25, 20), clRed, dxFormatSides);
+    Add<TdxReportCellBox>(d.cells.Cells(), TRect(30, 5, 38, 12), clYellow);
+    d.cells.Scale(4800, 96);
+    d.renderer.Paint(d.cells, d.image, 50, 0, c.stage);
+    EXPECT_EQ(d.At(10, 10), c.cell) << "stage " << c.stage;
+    EXPECT_EQ(d.At(4, 10), c.border) << "stage " << c.stage;
+    EXPECT_EQ(d.At(34, 8), c.item) << "stage " << c.stage;
+  }
+}
+
+namespace {
+// A transparent group at (5, 5, 45, 45) with the given look-and-feel.
+TdxReportGroup* AddGroup(Doc& d, TdxPSReportGroupLookAndFeel* lookAndFeel, TdxItemSides sides) {
+  auto* group = Add<TdxReportGroup>(d.cells.Cells(), TRect(5, 5, 45, 45), clNone, sides);
+  group->SetTransparent(true);
+  group->LookAndFeel = lookAndFeel;
+  return group;
+}
+}  // namespace
+
+TEST(ReportPaint, WebGroupFramesItsSidesAndFillsCaptionAndSeparator) {
+  struct Case {
+    const char* name;
+    TdxItemSides sides;
+    bool captionTransparent;
+    unsigned left, right, bottom, caption;
+  };
+  const Case cases[] = {
+      {"all sides", dxFormatSides, false, kRed, kRed, kRed, kYellow},
+      {"left and top", isdLeft | isdTop, false, kRed, kWhite, kWhite, kYellow},
+      {"transparent caption", dxFormatSides, true, kRed, kRed, kRed, kWhite},
+  };
+  for (const Case& c : cases) {
+    Doc d(50, 50);
+    auto* web = static_cast<TdxPSReportGroupWebLookAndFeel*>(
+        d.cells.CreateLookAndFeel(TdxPSReportGroupWebLookAndFeel::StaticClass()));
+    web->SetBorderThickness(2);
+    web->SetCaptionHeight(10);
+    web->SetCaptionSeparatorThickness(3);
+    web->SetBorderColor(clRed);
+    web->SetCaptionColor(clYellow);
+    web->SetCaptionSeparatorColor(clBlue);
+    AddGroup(d, web, c.sides)->SetCaptionTransparent(c.captionTransparent);
+    d.Paint();
+    // Two frames of one line each, then the caption band (rows 7..16) and
+    // the separator (rows 17..19) inside them.
+    for (int x : {5, 6}) EXPECT_EQ(d.At(x, 30), c.left) << c.name << " x " << x;
+    for (int x : {43, 44}) EXPECT_EQ(d.At(x, 30), c.right) << c.name << " x " << x;
+    EXPECT_EQ(d.At(30, 44), c.bottom) << c.name;
+    EXPECT_EQ(d.At(30, 5), kRed) << c.name;
+    EXPECT_EQ(d.At(7, 30), kWhite) << c.name;
+    EXPECT_EQ(d.At(30, 8), c.caption) << c.name;
+    EXPECT_EQ(d.At(30, 16), c.caption) << c.name;
+    for (int y : {17, 19}) EXPECT_EQ(d.At(30, y), kBlue) << c.name << " y " << y;
+    EXPECT_EQ(d.At(30, 20), kWhite) << c.name;
+  }
+}
+
+TEST(ReportPaint, NullGroupPaintsNothingWhereAStandardGroupDraws) {
+  for (bool null : {true, false}) {
+    Doc d(50, 50);
+    TdxPSReportGroupLookAndFeel* lf = null ? d.cells.LookAndFeels(1) : d.cells.LookAndFeel();
+    AddGroup(d, lf, dxFormatSides)->Caption = "Group";
+    d.Paint();
+    int ink = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 50; ++x) ink += d.At(x, y) != kWhite;
+    if (null)
+      EXPECT_EQ(ink, 0);
+    else
+      EXPECT_GT(ink, 40);
+  }
+}
+
+TEST(ReportPaint, StandardCaptionHidesPrefixesAndFillsItsBoxUnlessTransparent) {
+  auto paint = [](const std::string& caption, bool transparent) {
+    auto d = std::make_unique<Doc>(110, 50);
+    TdxPSReportGroupLookAndFeel* lf = d->cells.LookAndFeel();
+    lf->SetCaptionHeight(16);
+    lf->SetColor(clYellow);
+    auto* group = Add<TdxReportGroup>(d->cells.Cells(), TRect(5, 5, 105, 45), clNone, dxFormatSides);
+    group->SetTransparent(true);
+    group->Caption = caption;
+    group->CaptionTextWidth = 60;  // the caption box: x 10..69, y 5..20
+    group->SetCaptionTransparent(transparent);
+    d->Paint();
+    return d;
+  };
+  auto plain = paint("Group", false);
+  auto prefixed = paint("Gr&oup", false);
+  EXPECT_EQ(prefixed->image, plain->image);
+  EXPECT_NE(paint("Gr&&oup", false)->image, plain->image);
+  int dark = 0;
+  for (int y = 5; y < 21; ++y)
+    for (int x = 10; x < 70; ++x) dark += ColorNear(plain->At(x, y), kBlack, 100);
+  EXPECT_GT(dark, 10);
+  EXPECT_EQ(plain->At(66, 6), kYellow);
+  auto transparent = paint("Group", true);
+  EXPECT_EQ(transparent->At(66, 6), kWhite);
+}
