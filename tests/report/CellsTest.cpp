@@ -953,3 +953,30 @@ TEST(ReportOverlays, DocumentBoundsTakeTheLargestOfRootAndOverlays) {
     EXPECT_EQ(d.cells.BoundsHeight(), c.height) << c.name;
   }
 }
+
+TEST(ReportStream, UnknownPictureKindLeavesTheItemWithoutAPictureAndReadsOn) {
+  Doc d;
+  TBitmap bitmap;
+  bitmap.SetImage(MakeTestImage(8, 6));
+  NewItem<TdxReportCellGraphic>(d.root(), TRect(0, 0, 8, 6))->SetImage(&bitmap);
+  NewItem<TdxReportCellString>(d.root(), TRect(0, 10, 50, 20))->SetText("after");
+  std::vector<TStreamValue> values = Write(d.cells);
+  // Kind 3 (own graphic), class name, data: make it kind 9 with nothing after.
+  auto picture = std::find_if(values.begin(), values.end(),
+                              [](const TStreamValue& v) { return std::holds_alternative<TPictureBytes>(v); });
+  ASSERT_NE(picture, values.end());
+  ASSERT_EQ(std::get<std::string>(picture[-1]), "TBitmap");
+  ASSERT_EQ(std::get<std::int32_t>(picture[-2]), 3);
+  picture[-2] = std::int32_t(9);
+  values.erase(picture - 1, picture + 1);
+
+  Doc e;
+  TTestReader reader(values);
+  e.cells.ReadData(reader);
+  EXPECT_EQ(reader.Position(), values.size());
+  ASSERT_EQ(e.root()->DataItemCount(), 2);
+  auto* graphic = dynamic_cast<TdxReportCellGraphic*>(e.root()->DataItems(0));
+  ASSERT_NE(graphic, nullptr);
+  EXPECT_FALSE(graphic->HasImage());
+  EXPECT_EQ(static_cast<TdxReportCellString*>(e.root()->DataItems(1))->GetText(), "after");
+}
