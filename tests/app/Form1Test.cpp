@@ -7,11 +7,15 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
 #include <QTimer>
+#include <functional>
 
 #include "app/MainForm.h"
 #include "editors/ImageEditor.h"
 #include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "platform/Fonts.h"
 #include "platform/MessageDialogs.h"
 #include "tests/TestSupport.h"
 #include "tests/app/Form1TestSupport.h"
@@ -192,4 +196,72 @@ TEST(ApplicationErrorText, FullStopOnlyAfterCharactersSortingAfterDot) {
   EXPECT_EQ(Application::ErrorText("JPEG error #53"), "JPEG error #53.");
   EXPECT_EQ(Application::ErrorText("Dosya açılamadı ı"), "Dosya açılamadı ı.");
   EXPECT_EQ(Application::ErrorText(""), "");
+}
+
+TEST_F(Form1Test, WindowIsCentredInButtonFaceWithTheStoredFontAndItsIcon) {
+  const QRect desk = form->screen()->geometry();
+  const QRect frame = form->frameGeometry();
+  EXPECT_NEAR(frame.center().x(), desk.center().x(), 1);
+  EXPECT_NEAR(frame.center().y(), desk.center().y(), 1);
+  EXPECT_EQ(form->palette().color(QPalette::Window), ColorToQColor(clBtnFace));
+  EXPECT_TRUE(form->autoFillBackground());
+  EXPECT_EQ(form->font().family(), SubstituteFontName("MS Sans Serif"));
+  EXPECT_EQ(form->font().pixelSize(), 11);
+  EXPECT_EQ(form->MonthCalendar1->font().family(), form->font().family());
+  EXPECT_EQ(form->MonthCalendar1->font().pixelSize(), 11);
+
+  const QIcon icon = form->windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.availableSizes().value(0), QSize(32, 32));
+  QImage img = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
+  EXPECT_EQ(img.pixel(3, 2), qRgb(0, 0, 0));        // the photo's frame
+  EXPECT_EQ(img.pixel(10, 20), qRgb(192, 0, 0));    // the calendar's red band
+  EXPECT_EQ(img.pixel(10, 27), qRgb(255, 255, 255));
+}
+
+TEST_F(Form1Test, ExitAndTheCloseButtonEndTheMessageLoop) {
+  struct Case {
+    const char* name;
+    std::function<void(TForm1&)> act;
+    bool closed;  // Çıkış leaves the window to main, which ends it after the loop
+  };
+  const Case cases[] = {
+      {"Çıkış", [](TForm1& f) { f.k1->trigger(); }, false},
+      {"close button", [](TForm1& f) { f.close(); }, true},
+  };
+  for (const Case& c : cases) {
+    form = std::make_unique<TForm1>();
+    form->show();
+    QApplication::processEvents();
+    QTimer::singleShot(0, form.get(), [&] { c.act(*form); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(10000);
+    EXPECT_EQ(Application::Run(), 0) << c.name;
+    EXPECT_EQ(form->isVisible(), !c.closed) << c.name;
+  }
+}
+
+TEST(ApplicationErrorBox, CriticalBoxWithTheTitleAndOkAndNoneForAnAbort) {
+  Application::SetTitle("Ardel Sorvan");
+  struct Seen {
+    QMessageBox::Icon icon;
+    std::string title, text;
+    QMessageBox::StandardButtons buttons;
+  };
+  std::vector<Seen> seen;
+  AnswerModal<QMessageBox>("ErrorBox", [&](QMessageBox& box) {
+    seen.push_back({box.icon(), box.windowTitle().toStdString(), box.text().toStdString(), box.standardButtons()});
+    box.button(QMessageBox::Ok)->click();
+  });
+  Application::ShowException(EAbort());
+  Application::ShowException(std::runtime_error("Disk full"));
+  AnswerModal<QMessageBox>("ErrorBox", nullptr);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(seen[0].title, "Ardel Sorvan");
+  EXPECT_EQ(seen[0].text, "Disk full.");
+  EXPECT_EQ(seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }

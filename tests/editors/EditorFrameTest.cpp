@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "editors/EditorContainer.h"
@@ -623,4 +624,69 @@ TEST_F(EditorFrame, AssignedFontReachesTheControlAndItsCaptionColour) {
   e.Style().SetAssignedValues(0);
   EXPECT_TRUE(e.ParentFont());
   EXPECT_EQ(e.ContainerViewInfo().TextColor, clWindowText);
+}
+
+TEST_F(EditorFrame, ControllerFontReachesTheControlAndFollowsItsChanges) {
+  Host host(200, 60);
+  TcxImage& e = *host.editor;
+  TcxEditStyleController controller;
+  TFont f;
+  f.Name = "Liberation Serif";
+  f.Height = -20;
+  f.Color = clRed;
+  controller.Style().SetFont(f);
+  e.Style().SetStyleController(&controller);
+  EXPECT_EQ(e.font().pixelSize(), 20);
+  EXPECT_EQ(e.ViewInfo().TextColor, clRed);
+  controller.Style().ChangeFont([](TFont& font) {
+    font.Height = -26;
+    font.Color = clBlue;
+  });
+  EXPECT_EQ(e.font().pixelSize(), 26);
+  EXPECT_EQ(e.ContainerViewInfo().TextColor, clBlue);
+  EXPECT_EQ(e.ViewInfo().TextColor, clBlue);
+  e.Style().SetStyleController(nullptr);
+  EXPECT_EQ(e.ContainerViewInfo().TextColor, clWindowText);
+}
+
+namespace {
+// Collects the regions a widget is asked to repaint.
+struct PaintRecorder : QObject {
+  QRegion painted;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+};
+}  // namespace
+
+TEST_F(EditorFrame, HoverRepaintsOnlyTheFrameAndAColourChangeTheContent) {
+  Host host(200, 120);
+  host.Show();
+  TcxImage& e = *host.editor;
+  PaintRecorder recorder;
+  e.installEventFilter(&recorder);
+  QApplication::processEvents();
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool content;
+  };
+  const Step steps[] = {
+      {"pointer comes in", [&] {
+         QCursor::setPos(e.mapToGlobal(QPoint(100, 60)));
+         host.Enter(QPoint(100, 60));
+       }, false},
+      {"pointer moves inside", [&] { host.Move(QPoint(120, 70)); }, false},
+      {"colour", [&] { e.Style().SetColor(clYellow); }, true},
+  };
+  for (const Step& s : steps) {
+    recorder.painted = QRegion();
+    s.change();
+    QApplication::processEvents();
+    EXPECT_EQ(recorder.painted.contains(QPoint(100, 60)), s.content) << s.name;
+    if (std::string(s.name) != "pointer moves inside") EXPECT_TRUE(recorder.painted.contains(QPoint(1, 60))) << s.name;
+    else EXPECT_TRUE(recorder.painted.isEmpty()) << s.name;
+  }
+  e.removeEventFilter(&recorder);
 }

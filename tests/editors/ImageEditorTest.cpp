@@ -9,6 +9,8 @@
 #include <QScrollBar>
 
 #include "editors/ImageEditor.h"
+#include "editors/ImageEditorGlyphs.h"
+#include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/EnumBits.h"
 #include "tests/TestSupport.h"
@@ -364,4 +366,341 @@ TEST(cxImage, AutoSizeFitsTheContentToThePicture) {
   EXPECT_EQ(editor.size(), QSize(37, 25));
   editor.Picture().SetGraphic(nullptr);
   EXPECT_EQ(editor.size(), QSize(4, 4));
+}
+
+namespace {
+std::unique_ptr<TBitmap> SolidBitmap(int w, int h, QRgb color) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(color);
+  auto b = std::make_unique<TBitmap>();
+  b->SetImage(image);
+  return b;
+}
+
+// Counts pixels of one colour inside the editor's content.
+int CountRGB(const QImage& img, unsigned rgb) {
+  int n = 0;
+  for (int y = 2; y < img.height() - 2; ++y)
+    for (int x = 2; x < img.width() - 2; ++x) n += PixelRGB(img, x, y) == rgb;
+  return n;
+}
+
+unsigned Rgb(TColor color) {
+  unsigned c = ColorToRGB(color);
+  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+}  // namespace
+
+TEST(cxImage, MenuGlyphsAreSixSixteenPixelImagesWithTheLowerLeftColourLeftOut) {
+  const auto& bitmaps = cxMenuGlyphBitmaps();
+  ASSERT_EQ(bitmaps.size(), 6u);
+  std::vector<QImage> shown;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(bitmaps[i].size(), QSize(16, 16)) << i;
+    QImage icon = cxMenuGlyph(i).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = bitmaps[i].pixel(0, 15);
+    int clear = 0, drawn = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        bool keyed = bitmaps[i].pixel(x, y) == key;
+        EXPECT_EQ(qAlpha(icon.pixel(x, y)) == 0, keyed) << i << " at " << x << "," << y;
+        (keyed ? clear : drawn)++;
+      }
+    EXPECT_GT(drawn, 10) << i;
+    for (const QImage& other : shown) EXPECT_NE(other, icon) << i;
+    shown.push_back(icon);
+  }
+}
+
+TEST(cxImage, CustomMenuGlyphIsMadeOnFirstReadFreedByNoneAndShownTransparent) {
+  TcxImage editor;
+  TcxPopupMenuLayout& layout = editor.Properties().PopupMenuLayout();
+  EXPECT_FALSE(layout.HasCustomMenuItemGlyph());
+  ASSERT_NE(layout.CustomMenuItemGlyph(), nullptr);
+  EXPECT_TRUE(layout.HasCustomMenuItemGlyph());
+  EXPECT_TRUE(layout.CustomMenuItemGlyph()->Empty());
+  layout.SetCustomMenuItemGlyph(nullptr);
+  EXPECT_FALSE(layout.HasCustomMenuItemGlyph());
+
+  QImage glyph(16, 16, QImage::Format_RGB32);
+  glyph.fill(qRgb(255, 0, 255));
+  for (int y = 2; y < 10; ++y)
+    for (int x = 4; x < 12; ++x) glyph.setPixel(x, y, qRgb(255, 0, 0));
+  TBitmap bitmap;
+  bitmap.SetImage(glyph);
+  layout.SetCustomMenuItemGlyph(&bitmap);
+  layout.SetMenuItems(dxBit(pmiCustom));
+  QImage icon = editor.PrepareBuiltInMenu()->actions()[8]->icon().pixmap(16, 16).toImage();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(qAlpha(icon.pixel(0, 15)), 0);
+  EXPECT_EQ(qAlpha(icon.pixel(1, 1)), 0);
+  EXPECT_EQ(icon.pixel(6, 5), qRgb(255, 0, 0));
+  layout.SetCustomMenuItemGlyph(nullptr);
+  EXPECT_TRUE(editor.PrepareBuiltInMenu()->actions()[8]->icon().isNull());
+}
+
+TEST(cxImage, AssignCopiesPropertiesAndMenuLayoutInOneChange) {
+  TcxImageProperties source;
+  source.SetCaption("Photo");
+  source.SetCenter(false);
+  source.SetStretch(true);
+  source.SetCustomFilter("Mine|*.bmp");
+  source.SetGraphicClass(TJPEGImage::Class());
+  source.SetGraphicTransparency(gtOpaque);
+  source.SetReadOnly(true);
+  source.SetImmediatePost(true);
+  source.PopupMenuLayout().SetMenuItems(dxBit(pmiCopy) | dxBit(pmiCustom));
+  source.PopupMenuLayout().SetCustomMenuItemCaption("Mine");
+  source.PopupMenuLayout().SetCustomMenuItemGlyph(SolidBitmap(16, 16, qRgb(0, 0, 255)).get());
+  int customClicks = 0;
+  source.OnCustomClick = [&](TcxImage&) { ++customClicks; };
+
+  TcxImage editor;
+  int changes = 0;
+  editor.Properties().OnChange = [&](TcxImage&) { ++changes; };
+  editor.SetProperties(source);
+  EXPECT_EQ(changes, 1);
+  const TcxImageProperties& p = editor.Properties();
+  EXPECT_EQ(p.Caption(), "Photo");
+  EXPECT_FALSE(p.Center());
+  EXPECT_TRUE(p.Stretch());
+  EXPECT_EQ(p.CustomFilter(), "Mine|*.bmp");
+  EXPECT_EQ(p.GraphicClass(), TJPEGImage::Class());
+  EXPECT_EQ(p.GraphicTransparency(), gtOpaque);
+  EXPECT_TRUE(p.ReadOnly());
+  EXPECT_TRUE(p.ImmediatePost());
+  EXPECT_EQ(editor.Properties().PopupMenuLayout().MenuItems(), dxBit(pmiCopy) | dxBit(pmiCustom));
+  EXPECT_EQ(editor.Properties().PopupMenuLayout().CustomMenuItemCaption(), "Mine");
+  ASSERT_TRUE(editor.Properties().PopupMenuLayout().HasCustomMenuItemGlyph());
+  EXPECT_NE(editor.Properties().PopupMenuLayout().CustomMenuItemGlyph(), source.PopupMenuLayout().CustomMenuItemGlyph());
+  EXPECT_EQ(editor.Properties().PopupMenuLayout().CustomMenuItemGlyph()->Width(), 16);
+  EXPECT_EQ(editor.ViewInfo().Caption, "Photo");
+  editor.RunCustomMenuItem();
+  EXPECT_EQ(customClicks, 1);
+}
+
+TEST(cxImage, PropertyChangeRaisesOnChangeAndResetsTheScrollPositions) {
+  TcxImage editor;
+  editor.resize(404, 304);
+  editor.Properties().SetCenter(false);
+  editor.show();
+  editor.Picture().SetGraphic(MakeBitmap(1000, 800));
+  int changes = 0;
+  editor.Properties().OnChange = [&](TcxImage&) { ++changes; };
+  editor.HorizontalScrollBar()->setValue(40);
+  editor.VerticalScrollBar()->setValue(24);
+  ASSERT_EQ(editor.ViewInfo().TopLeftX, 40);
+  editor.Properties().SetCaption("changed");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(editor.HorizontalScrollBar()->value(), 0);
+  EXPECT_EQ(editor.VerticalScrollBar()->value(), 0);
+  EXPECT_EQ(editor.ViewInfo().TopLeftX, 0);
+
+  // While the owner's stored form is read: positions stay, no events.
+  editor.HorizontalScrollBar()->setValue(40);
+  editor.SetLoading(true);
+  editor.Picture().SetGraphic(MakeBitmap(1000, 800));
+  editor.Properties().SetCaption("loading");
+  editor.SetLoading(false);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(editor.HorizontalScrollBar()->value(), 40);
+}
+
+TEST(cxImage, GraphicTransparencyForcesTheGraphicsFlag) {
+  struct Case {
+    TcxImageTransparency transparency;
+    bool sourceTransparent, expected;
+  };
+  const Case cases[] = {{gtDefault, true, true},      {gtDefault, false, false}, {gtOpaque, true, false},
+                        {gtTransparent, false, true}, {gtOpaque, false, false},  {gtTransparent, true, true}};
+  for (const Case& c : cases) {
+    TcxImage editor;
+    editor.Properties().SetGraphicTransparency(c.transparency);
+    int changes = 0;
+    editor.Properties().OnChange = [&](TcxImage&) { ++changes; };
+    auto bitmap = MakeBitmap(10, 10);
+    bitmap->SetTransparent(c.sourceTransparent);
+    editor.Picture().SetGraphic(std::move(bitmap));
+    ASSERT_FALSE(editor.Picture().Empty());
+    EXPECT_EQ(editor.Picture().Graphic()->Transparent(), c.expected) << int(c.transparency) << c.sourceTransparent;
+    EXPECT_EQ(changes, 1) << int(c.transparency) << c.sourceTransparent;
+  }
+}
+
+TEST(cxImage, ImmediatePostValidatesUserChangesOnly) {
+  for (bool immediate : {true, false}) {
+    TcxImage editor;
+    editor.Properties().SetImmediatePost(immediate);
+    int validated = 0;
+    editor.Properties().OnAssignPicture = [&](TcxImageProperties&, const TPicture&) { ++validated; };
+    editor.Picture().SetGraphic(MakeBitmap(10, 10));
+    EXPECT_EQ(validated, 0);
+    QApplication::clipboard()->clear();
+    QKeyEvent cut(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier);
+    QApplication::sendEvent(&editor, &cut);
+    EXPECT_TRUE(editor.Picture().Empty());
+    EXPECT_EQ(validated, immediate ? 1 : 0);
+  }
+}
+
+TEST(cxImage, CanPastePictureFollowsTheGraphicClass) {
+  struct Case {
+    const char* name;
+    TGraphicClass cls;
+    bool withBitmap, textOnly;
+  };
+  const Case cases[] = {
+      {"bitmap", TBitmap::Class(), true, false}, {"jpeg", TJPEGImage::Class(), true, false},
+      {"metafile", TMetafile::Class(), false, false}, {"icon", TIcon::Class(), false, false},
+      {"no class", nullptr, true, false},
+  };
+  for (const Case& c : cases) {
+    TcxImage editor;
+    editor.Properties().SetGraphicClass(c.cls);
+    CopyGraphicToClipboard(*MakeBitmap(6, 4));
+    EXPECT_EQ(editor.CanPastePicture(), c.withBitmap) << c.name;
+    QApplication::clipboard()->setText("just text");
+    EXPECT_FALSE(editor.CanPastePicture()) << c.name;
+  }
+}
+
+TEST(cxImage, PasteMakesAJpegForTheJpegClassAndIgnoresAClipboardWithoutPictures) {
+  TcxImage editor;
+  editor.Properties().SetGraphicClass(TJPEGImage::Class());
+  CopyGraphicToClipboard(*MakeBitmap(32, 16));
+  editor.PastePicture();
+  auto* jpeg = dynamic_cast<TJPEGImage*>(editor.Picture().Graphic());
+  ASSERT_NE(jpeg, nullptr);
+  EXPECT_EQ(jpeg->Width(), 32);
+  EXPECT_EQ(jpeg->Height(), 16);
+  TBytes stream = jpeg->SaveToStream();
+  ASSERT_GE(stream.size(), 3u);
+  EXPECT_EQ(stream[0], 0xFF);  // compressed at once
+  EXPECT_EQ(stream[1], 0xD8);
+
+  int changes = 0;
+  editor.Properties().OnChange = [&](TcxImage&) { ++changes; };
+  QApplication::clipboard()->setText("just text");
+  EXPECT_NO_THROW(editor.PastePicture());
+  EXPECT_EQ(editor.Picture().Graphic(), jpeg);
+  EXPECT_EQ(changes, 0);
+}
+
+TEST(cxImage, SaveWithDialogOffersTheGraphicsFilterAndExtensionAndWritesTheFile) {
+  ScratchDir dir;
+  struct Case {
+    const char* name;
+    std::string customFilter, filter, ext;
+  };
+  const Case cases[] = {
+      {"class filter", "", "Bitmaps (*.bmp)|*.bmp", "bmp"},
+      {"custom filter", "Mine (*.bmp)|*.bmp", "Mine (*.bmp)|*.bmp", "bmp"},
+  };
+  for (const Case& c : cases) {
+    TcxImage editor;
+    editor.Properties().SetCustomFilter(c.customFilter);
+    editor.Picture().SetGraphic(MakeBitmap(7, 5));
+    const std::string path = dir.Path(std::string(c.name) + ".bmp");
+    bool focusedMeanwhile = false;
+    AnswerFileDialogs([&](TFileDialog& d) -> std::optional<std::string> {
+      EXPECT_EQ(d.Filter, c.filter) << c.name;
+      EXPECT_EQ(d.DefaultExt, c.ext) << c.name;
+      focusedMeanwhile = editor.Focused();
+      return path;
+    });
+    editor.SavePictureWithDialog();
+    AnswerFileDialogs(nullptr);
+    EXPECT_TRUE(focusedMeanwhile) << c.name;
+    EXPECT_FALSE(editor.Focused()) << c.name;
+    TBitmap saved;
+    saved.LoadFromFile(path);
+    EXPECT_EQ(saved.Width(), 7) << c.name;
+    EXPECT_EQ(saved.Height(), 5) << c.name;
+  }
+  // A file that cannot be written passes the error on.
+  TcxImage editor;
+  editor.Picture().SetGraphic(MakeBitmap(7, 5));
+  AnswerFileDialogs([&](TFileDialog&) -> std::optional<std::string> { return dir.Path("missing/folder/x.bmp"); });
+  EXPECT_ANY_THROW(editor.SavePictureWithDialog());
+  AnswerFileDialogs(nullptr);
+}
+
+TEST(cxImage, DisabledCaptionIsEmbossed) {
+  QWidget parent;
+  QFont font("Liberation Sans");
+  font.setPixelSize(30);
+  font.setStyleStrategy(QFont::NoAntialias);
+  parent.setFont(font);
+  auto* editor = new TcxImage(&parent);
+  editor->resize(200, 60);
+  editor->Properties().SetCaption("Hint");
+  const unsigned highlight = Rgb(clBtnHighlight), shadow = Rgb(clBtnShadow), text = Rgb(clWindowText);
+  QImage enabled = Render(*editor);
+  EXPECT_GT(CountRGB(enabled, text), 10);
+  editor->setEnabled(false);
+  QImage disabled = Render(*editor);
+  EXPECT_EQ(CountRGB(disabled, text), 0);
+  EXPECT_GT(CountRGB(disabled, shadow), 10);
+  EXPECT_GT(CountRGB(disabled, highlight), 10);
+  // The light copy lies one pixel right and down of the dark one.
+  int below = 0, shadowPixels = 0;
+  for (int y = 2; y < 57; ++y)
+    for (int x = 2; x < 197; ++x)
+      if (PixelRGB(disabled, x, y) == shadow) {
+        ++shadowPixels;
+        unsigned next = PixelRGB(disabled, x + 1, y + 1);
+        below += next == highlight || next == shadow;
+      }
+  EXPECT_GT(below * 2, shadowPixels);
+}
+
+TEST(cxImage, FocusFrameIsFourBlackBarsAndThePictureIsClippedInsideThem) {
+  for (bool showFocusRect : {true, false}) {
+    QWidget window;
+    window.resize(300, 200);
+    auto* editor = new TcxImage(&window);
+    editor->setGeometry(10, 10, 140, 100);
+    editor->Properties().SetStretch(true);
+    editor->Properties().SetCenter(false);
+    editor->Properties().SetShowFocusRect(showFocusRect);
+    editor->Picture().SetGraphic(SolidBitmap(136, 96, qRgb(255, 0, 0)));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    editor->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(editor->hasFocus());
+    EXPECT_EQ(editor->ViewInfo().DrawFocusRect, showFocusRect);
+    QImage img = Render(*editor);
+    const unsigned edge = showFocusRect ? 0x000000u : 0xFF0000u;
+    for (auto [x, y] : {std::pair{2, 50}, {137, 50}, {70, 2}, {70, 97}})
+      EXPECT_EQ(PixelRGB(img, x, y), edge) << showFocusRect << " at " << x << "," << y;
+    EXPECT_EQ(PixelRGB(img, 3, 50), 0xFF0000u);
+    EXPECT_EQ(PixelRGB(img, 136, 50), 0xFF0000u);
+  }
+}
+
+TEST(cxImage, MenuFromTheKeyboardOpensAtTheEditorsCorner) {
+  struct Case {
+    const char* name;
+    bool ownerMenu;
+    QPoint offset;
+  };
+  const Case cases[] = {{"built-in", false, QPoint(10, 10)}, {"owner's", true, QPoint(0, 0)}};
+  for (const Case& c : cases) {
+    TcxImage editor;
+    editor.resize(200, 100);
+    editor.move(120, 90);
+    editor.show();
+    QApplication::processEvents();
+    QMenu owner;
+    owner.addAction("Owner item");
+    if (c.ownerMenu) editor.SetPopupMenu(&owner);
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(150, 80), editor.mapToGlobal(QPoint(150, 80)));
+    QApplication::sendEvent(&editor, &key);
+    QMenu* shown = c.ownerMenu ? &owner : editor.BuiltInMenu();
+    ASSERT_NE(shown, nullptr) << c.name;
+    EXPECT_TRUE(shown->isVisible()) << c.name;
+    EXPECT_EQ(shown->pos(), editor.mapToGlobal(c.offset)) << c.name;
+    shown->hide();
+  }
 }

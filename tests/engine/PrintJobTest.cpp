@@ -16,7 +16,9 @@
 #include "engine/ComponentPrinter.h"
 #include "platform/Application.h"
 #include "platform/MessageDialogs.h"
+#include "report/EdgePatterns.h"
 #include "report/EventBus.h"
+#include "report/FillPatterns.h"
 #include "report/EventSubscribers.h"
 #include "tests/HostileFiles.h"
 #include "tests/TestSupport.h"
@@ -116,6 +118,29 @@ TEST_F(PrintJobTest, EachPageFillsTheSheetAtThePrintersResolution) {
   EXPECT_LT(qGray(image.pixel(85 + 10, 220 + 10)), 64);
   EXPECT_GT(qGray(image.pixel(85 + 10, 220 + 40)), 192);
   EXPECT_GT(qGray(image.pixel(170 + 10, 220 + 10)), 192);
+}
+
+TEST_F(PrintJobTest, PatternsOnPaperAreRebuiltAtThePrintersResolution) {
+  TdxPSFillPatternFactory* fills = TdxPSFillPatternFactory::Instance();
+  TdxPSEdgePatternFactory* edges = TdxPSEdgePatternFactory::Instance();
+  // Items of an earlier printer at 960 dpi: ten times the screen's cell.
+  fills->SetPrinterPixelsPerInch(960);
+  edges->SetPrinterPixelsPerInch(960);
+  fills->ResetPrinterItems();
+  edges->ResetPrinterItems();
+  ASSERT_EQ(fills->GetItem(TdxPSCrossFillPattern::StaticClass(), true)->Bitmap().width(), 80);
+  link->Pages = 1;
+  Out("patterns.pdf");
+  ASSERT_TRUE(printer.Print(false));
+  const int ppi = Device().InfoContext().LogPixelsY;
+  ASSERT_GT(ppi, 0);
+  EXPECT_EQ(fills->PrinterPixelsPerInch(), ppi);
+  EXPECT_EQ(fills->GetItem(TdxPSCrossFillPattern::StaticClass(), true)->Bitmap().width(), 8 * ppi / 96);
+  EXPECT_EQ(fills->GetItem(TdxPSCrossFillPattern::StaticClass(), false)->Bitmap().width(), 8);
+  fills->SetPrinterPixelsPerInch(0);
+  edges->SetPrinterPixelsPerInch(0);
+  fills->ResetPrinterItems();
+  edges->ResetPrinterItems();
 }
 
 TEST_F(PrintJobTest, EmptyReportPrintsNothing) {

@@ -825,3 +825,17 @@ TEST_F(ReportFileTest, FuzzSeedsAreWrittenByTheCurrentWriter) {
 }
 
 }  // namespace
+
+TEST(ReportFileClasses, TheFileAnswersTheFilersOfItsStreamVersion) {
+  TdxPSDataReader::Register();
+  TdxPSDataWriter::Register();
+  EXPECT_EQ(TdxPSReportFile::ReaderClass(), TdxPSDataReader::StaticClass());
+  EXPECT_EQ(TdxPSReportFile::WriterClass(), TdxPSDataWriter::StaticClass());
+  TdxPSDataReader::Unregister();
+  TdxPSDataWriter::Unregister();
+  EXPECT_EQ(TdxPSReportFile::ReaderClass(), nullptr);
+  EXPECT_EQ(TdxPSReportFile::WriterClass(), nullptr);
+  TdxPSDataReader::Register();
+  TdxPSDataWriter::Register();
+  EXPECT_EQ(TdxPSReportFile::ReaderClass(), TdxPSDataReader::StaticClass());
+}

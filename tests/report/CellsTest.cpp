@@ -840,3 +840,143 @@ TEST(ReportStream, HostileNumbersAreKeptInRange) {
   QImage image = WhiteImage(20, 20);
   e.renderer.Paint(e.cells, image);
 }
+
+// ---- Items left out of streams, parent colours, overlays ---------------------------------
+
+namespace {
+// An item that lives only while the report is shown.
+class TScratchString : public TdxReportCellString {
+ public:
+  using TdxReportCellString::TdxReportCellString;
+  bool IsSerializable() const override { return false; }
+};
+class TScratchCell : public TdxReportCell {
+ public:
+  using TdxReportCell::TdxReportCell;
+  bool IsSerializable() const override { return false; }
+};
+}  // namespace
+
+TEST(ReportStream, ItemsThatAreNotSerializableAreLeftOutOfTheStream) {
+  Doc d;
+  for (const char* t : {"first", "scratch", "last"}) {
+    TdxReportCellString* s = std::string(t) == "scratch" ? new TScratchString(d.root()) : new TdxReportCellString(d.root());
+    s->SetText(t);
+  }
+  NewCell(new TScratchCell(d.root()), TRect(0, 0, 5, 5));  // its whole subtree stays out
+  NewCell(d.root(), TRect(1, 2, 3, 4));
+  Doc e;
+  TTestReader reader(Write(d.cells));
+  e.cells.ReadData(reader);
+  ASSERT_EQ(e.root()->DataItemCount(), 2);
+  EXPECT_EQ(static_cast<TdxReportCellString*>(e.root()->DataItems(0))->GetText(), "first");
+  EXPECT_EQ(static_cast<TdxReportCellString*>(e.root()->DataItems(1))->GetText(), "last");
+  ASSERT_EQ(e.root()->CellCount(), 1);
+  EXPECT_EQ(e.root()->Cells(0)->BoundsRect(), TRect(1, 2, 3, 4));
+  EXPECT_EQ(e.root()->Cells(0)->CellCount(), 0);
+}
+
+TEST(ReportTree, ParentBackgroundColorIsTheNearestOpaqueAncestors) {
+  struct Case {
+    const char* name;
+    bool outerOpaque, innerOpaque;
+    TColor expected;
+  };
+  const Case cases[] = {
+      {"inner opaque", true, true, clBlue},
+      {"inner transparent", true, false, clYellow},
+      {"both transparent", false, false, clNone},
+  };
+  for (const Case& c : cases) {
+    Doc d;
+    d.root()->SetTransparent(true);
+    TdxReportCell* outer = NewCell(d.root(), TRect(0, 0, 50, 50));
+    outer->SetColor(clYellow);
+    outer->SetTransparent(!c.outerOpaque);
+    TdxReportCell* inner = NewCell(outer, TRect(0, 0, 40, 40));
+    inner->SetColor(clBlue);
+    inner->SetTransparent(!c.innerOpaque);
+    auto* item = NewItem<TdxReportCellString>(inner, TRect(0, 0, 10, 10));
+    item->SetColor(clRed);
+    item->SetTransparent(false);  // its own colour does not count
+    EXPECT_EQ(item->ParentBackgroundColor(), c.expected) << c.name;
+  }
+}
+
+TEST(ReportOverlays, CopiesMoveTheirContentAndAssignReplaces) {
+  Doc source;
+  TdxReportCell* overlay = source.cells.AddOverlay();
+  overlay->SetBoundsRect(TRect(0, 0, 50, 60));
+  NewCell(overlay, TRect(1, 1, 4, 4));
+  NewItem<TdxReportCellString>(overlay, TRect(2, 3, 12, 13))->SetText("stamp");
+  source.cells.AddOverlay()->SetBoundsRect(TRect(5, 5, 6, 6));
+
+  Doc d;
+  d.cells.AddOverlay();
+  d.cells.AddOverlays(source.cells, 10, 20);
+  ASSERT_EQ(d.cells.OverlayCount(), 3);
+  TdxReportCell* copy = d.cells.Overlays(1);
+  EXPECT_EQ(copy->BoundsRect(), TRect(0, 0, 50, 60));  // the overlay itself stays
+  EXPECT_EQ(copy->Cells(0)->BoundsRect(), TRect(11, 21, 14, 24));
+  EXPECT_EQ(copy->DataItems(0)->BoundsRect(), TRect(12, 23, 22, 33));
+  EXPECT_EQ(static_cast<TdxReportCellString*>(copy->DataItems(0))->GetText(), "stamp");
+  EXPECT_EQ(copy->ReportCells(), &d.cells);
+  EXPECT_EQ(overlay->Cells(0)->BoundsRect(), TRect(1, 1, 4, 4));  // the source is untouched
+
+  d.cells.AssignOverlays(source.cells, -1, 0);
+  ASSERT_EQ(d.cells.OverlayCount(), 2);
+  EXPECT_EQ(d.cells.Overlays(0)->Cells(0)->BoundsRect(), TRect(0, 1, 3, 4));
+  EXPECT_EQ(d.cells.Overlays(1)->BoundsRect(), TRect(5, 5, 6, 6));
+  d.cells.AssignOverlays(d.cells, 100, 100);  // onto itself: nothing moves
+  EXPECT_EQ(d.cells.Overlays(0)->Cells(0)->BoundsRect(), TRect(0, 1, 3, 4));
+  d.cells.ClearOverlays();
+  EXPECT_EQ(d.cells.OverlayCount(), 0);
+}
+
+TEST(ReportOverlays, DocumentBoundsTakeTheLargestOfRootAndOverlays) {
+  struct Case {
+    const char* name;
+    std::vector<TRect> overlays;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"no overlays", {}, 100, 80},
+      {"inside the root", {TRect(10, 10, 90, 70)}, 100, 80},
+      {"wider", {TRect(20, 0, 150, 30)}, 150, 80},
+      {"each way", {TRect(0, 0, 120, 10), TRect(0, 50, 10, 95)}, 120, 95},
+  };
+  for (const Case& c : cases) {
+    Doc d;
+    d.root()->SetBoundsRect(TRect(0, 0, 100, 80));
+    for (const TRect& r : c.overlays) d.cells.AddOverlay()->SetBoundsRect(r);
+    EXPECT_EQ(d.cells.BoundsWidth(), c.width) << c.name;
+    EXPECT_EQ(d.cells.BoundsHeight(), c.height) << c.name;
+  }
+}
+
+TEST(ReportStream, UnknownPictureKindLeavesTheItemWithoutAPictureAndReadsOn) {
+  Doc d;
+  TBitmap bitmap;
+  bitmap.SetImage(MakeTestImage(8, 6));
+  NewItem<TdxReportCellGraphic>(d.root(), TRect(0, 0, 8, 6))->SetImage(&bitmap);
+  NewItem<TdxReportCellString>(d.root(), TRect(0, 10, 50, 20))->SetText("after");
+  std::vector<TStreamValue> values = Write(d.cells);
+  // Kind 3 (own graphic), class name, data: make it kind 9 with nothing after.
+  auto picture = std::find_if(values.begin(), values.end(),
+                              [](const TStreamValue& v) { return std::holds_alternative<TPictureBytes>(v); });
+  ASSERT_NE(picture, values.end());
+  ASSERT_EQ(std::get<std::string>(picture[-1]), "TBitmap");
+  ASSERT_EQ(std::get<std::int32_t>(picture[-2]), 3);
+  picture[-2] = std::int32_t(9);
+  values.erase(picture - 1, picture + 1);
+
+  Doc e;
+  TTestReader reader(values);
+  e.cells.ReadData(reader);
+  EXPECT_EQ(reader.Position(), values.size());
+  ASSERT_EQ(e.root()->DataItemCount(), 2);
+  auto* graphic = dynamic_cast<TdxReportCellGraphic*>(e.root()->DataItems(0));
+  ASSERT_NE(graphic, nullptr);
+  EXPECT_FALSE(graphic->HasImage());
+  EXPECT_EQ(static_cast<TdxReportCellString*>(e.root()->DataItems(1))->GetText(), "after");
+}

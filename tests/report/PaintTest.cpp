@@ -411,3 +411,278 @@ TEST(ReportPaint, NestedDocumentBuiltScaledHitTestedAndPainted) {
       if (px(x, y) == kBlack) ++dark;
   EXPECT_GT(dark, 20);
 }
+
+TEST(ReportPaint, TwoPassPaintingDrawsCellsOnlyInTheFirstPass) {
+  struct Case {
+    int stage;
+    unsigned cell, border, item;
+  };
+  const Case cases[] = {{1, kRed, kBlack, kYellow}, {2, kWhite, kWhite, kYellow}, {3, kRed, kBlack, kYellow}};
+  for (const Case& c : cases) {
+    Doc d(40, 30);
+    Add<TdxReportCell>(d.cells.Cells(), TRect(5, 5, 25, 20), clRed, dxFormatSides);
+    Add<TdxReportCellBox>(d.cells.Cells(), TRect(30, 5, 38, 12), clYellow);
+    d.cells.Scale(4800, 96);
+    d.renderer.Paint(d.cells, d.image, 50, 0, c.stage);
+    EXPECT_EQ(d.At(10, 10), c.cell) << "stage " << c.stage;
+    EXPECT_EQ(d.At(4, 10), c.border) << "stage " << c.stage;
+    EXPECT_EQ(d.At(34, 8), c.item) << "stage " << c.stage;
+  }
+}
+
+namespace {
+// A transparent group at (5, 5, 45, 45) with the given look-and-feel.
+TdxReportGroup* AddGroup(Doc& d, TdxPSReportGroupLookAndFeel* lookAndFeel, TdxItemSides sides) {
+  auto* group = Add<TdxReportGroup>(d.cells.Cells(), TRect(5, 5, 45, 45), clNone, sides);
+  group->SetTransparent(true);
+  group->LookAndFeel = lookAndFeel;
+  return group;
+}
+}  // namespace
+
+TEST(ReportPaint, WebGroupFramesItsSidesAndFillsCaptionAndSeparator) {
+  struct Case {
+    const char* name;
+    TdxItemSides sides;
+    bool captionTransparent;
+    unsigned left, right, bottom, caption;
+  };
+  const Case cases[] = {
+      {"all sides", dxFormatSides, false, kRed, kRed, kRed, kYellow},
+      {"left and top", isdLeft | isdTop, false, kRed, kWhite, kWhite, kYellow},
+      {"transparent caption", dxFormatSides, true, kRed, kRed, kRed, kWhite},
+  };
+  for (const Case& c : cases) {
+    Doc d(50, 50);
+    auto* web = static_cast<TdxPSReportGroupWebLookAndFeel*>(
+        d.cells.CreateLookAndFeel(TdxPSReportGroupWebLookAndFeel::StaticClass()));
+    web->SetBorderThickness(2);
+    web->SetCaptionHeight(10);
+    web->SetCaptionSeparatorThickness(3);
+    web->SetBorderColor(clRed);
+    web->SetCaptionColor(clYellow);
+    web->SetCaptionSeparatorColor(clBlue);
+    AddGroup(d, web, c.sides)->SetCaptionTransparent(c.captionTransparent);
+    d.Paint();
+    // Two frames of one line each, then the caption band (rows 7..16) and
+    // the separator (rows 17..19) inside them.
+    for (int x : {5, 6}) EXPECT_EQ(d.At(x, 30), c.left) << c.name << " x " << x;
+    for (int x : {43, 44}) EXPECT_EQ(d.At(x, 30), c.right) << c.name << " x " << x;
+    EXPECT_EQ(d.At(30, 44), c.bottom) << c.name;
+    EXPECT_EQ(d.At(30, 5), kRed) << c.name;
+    EXPECT_EQ(d.At(7, 30), kWhite) << c.name;
+    EXPECT_EQ(d.At(30, 8), c.caption) << c.name;
+    EXPECT_EQ(d.At(30, 16), c.caption) << c.name;
+    for (int y : {17, 19}) EXPECT_EQ(d.At(30, y), kBlue) << c.name << " y " << y;
+    EXPECT_EQ(d.At(30, 20), kWhite) << c.name;
+  }
+}
+
+TEST(ReportPaint, NullGroupPaintsNothingWhereAStandardGroupDraws) {
+  for (bool null : {true, false}) {
+    Doc d(50, 50);
+    TdxPSReportGroupLookAndFeel* lf = null ? d.cells.LookAndFeels(1) : d.cells.LookAndFeel();
+    AddGroup(d, lf, dxFormatSides)->Caption = "Group";
+    d.Paint();
+    int ink = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 50; ++x) ink += d.At(x, y) != kWhite;
+    if (null)
+      EXPECT_EQ(ink, 0);
+    else
+      EXPECT_GT(ink, 40);
+  }
+}
+
+TEST(ReportPaint, StandardCaptionHidesPrefixesAndFillsItsBoxUnlessTransparent) {
+  auto paint = [](const std::string& caption, bool transparent) {
+    auto d = std::make_unique<Doc>(110, 50);
+    TdxPSReportGroupLookAndFeel* lf = d->cells.LookAndFeel();
+    lf->SetCaptionHeight(16);
+    lf->SetColor(clYellow);
+    auto* group = Add<TdxReportGroup>(d->cells.Cells(), TRect(5, 5, 105, 45), clNone, dxFormatSides);
+    group->SetTransparent(true);
+    group->Caption = caption;
+    group->CaptionTextWidth = 60;  // the caption box: x 10..69, y 5..20
+    group->SetCaptionTransparent(transparent);
+    d->Paint();
+    return d;
+  };
+  auto plain = paint("Group", false);
+  auto prefixed = paint("Gr&oup", false);
+  EXPECT_EQ(prefixed->image, plain->image);
+  EXPECT_NE(paint("Gr&&oup", false)->image, plain->image);
+  int dark = 0;
+  for (int y = 5; y < 21; ++y)
+    for (int x = 10; x < 70; ++x) dark += ColorNear(plain->At(x, y), kBlack, 100);
+  EXPECT_GT(dark, 10);
+  EXPECT_EQ(plain->At(66, 6), kYellow);
+  auto transparent = paint("Group", true);
+  EXPECT_EQ(transparent->At(66, 6), kWhite);
+}
+
+namespace {
+// A system colour as 0xRRGGBB.
+unsigned Rgb(TColor color) {
+  unsigned c = ColorToRGB(color);
+  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+}  // namespace
+
+TEST(ReportPaint, CheckFramesOfEveryEdgeStyle) {
+  // A 13 x 13 glyph at (8, 8) on a yellow item: ring 0 is column 8 and 20,
+  // ring 1 column 9 and 19, the interior starts at column 10.
+  struct Case {
+    TdxCheckEdgeStyle style;
+    unsigned ring0Left, ring1Left, ring1Right, ring0Right;
+  };
+  const unsigned yellow = kYellow;
+  const Case cases[] = {
+      {cesNone, yellow, yellow, yellow, yellow},
+      {cesSingle, yellow, kBlack, kBlack, yellow},
+      {cesColored, yellow, kRed, kRed, yellow},
+      {cesDouble, kRed, kRed, kRed, kRed},
+      {cesGlyph3D, Rgb(clBtnShadow), Rgb(clBtnFace), Rgb(clBtnFace), Rgb(clBtnHighlight)},
+      // The platform's sunken check box: shadow and highlight outside, dark
+      // shadow and light inside.
+      {cesControl, Rgb(clBtnShadow), Rgb(cl3DDkShadow), Rgb(cl3DLight), Rgb(clBtnHighlight)},
+  };
+  for (const Case& c : cases) {
+    for (bool checked : {false, true}) {
+      Doc d(30, 30);
+      auto* check = Add<TdxReportCellCheck>(d.cells.Cells(), TRect(5, 5, 24, 24), clYellow);
+      check->SetCheckEdgeStyle(c.style);
+      check->SetBorderColor(clRed);
+      check->SetChecked(checked);
+      d.Paint();
+      const std::string name = std::to_string(int(c.style)) + (checked ? " checked" : "");
+      EXPECT_EQ(d.At(8, 13), c.ring0Left) << name;
+      EXPECT_EQ(d.At(9, 13), c.ring1Left) << name;
+      EXPECT_EQ(d.At(19, 13), c.ring1Right) << name;
+      EXPECT_EQ(d.At(20, 13), c.ring0Right) << name;
+      EXPECT_EQ(d.At(7, 13), kYellow) << name;
+      EXPECT_EQ(d.At(10, 10), kWhite) << name;
+      int mark = 0;
+      for (int y = 10; y < 19; ++y)
+        for (int x = 10; x < 19; ++x) mark += d.At(x, y) == kBlack;
+      if (checked)
+        EXPECT_GE(mark, 15) << name;
+      else
+        EXPECT_EQ(mark, 0) << name;
+    }
+  }
+}
+
+TEST(ReportPaint, CheckImageDrawsTheStateCellTransparentlyAndClipped) {
+  // Three 8 x 8 cells (red, green, blue), each with a magenta first column,
+  // the colour of the lower-left pixel.
+  QImage strip(24, 8, QImage::Format_RGB32);
+  for (int x = 0; x < 24; ++x)
+    for (int y = 0; y < 8; ++y)
+      strip.setPixel(x, y, x % 8 == 0 ? qRgb(255, 0, 255) : (x < 8 ? qRgb(255, 0, 0) : x < 16 ? qRgb(0, 255, 0) : qRgb(0, 0, 255)));
+  struct Case {
+    const char* name;
+    bool checked, enabled;
+    unsigned cell;
+  };
+  const Case cases[] = {{"unchecked", false, true, kRed}, {"checked", true, true, kGreen}, {"disabled", true, false, kBlue}};
+  for (const Case& c : cases) {
+    Doc d(30, 30);
+    auto* check = Add<TdxReportCellCheckImage>(d.cells.Cells(), TRect(5, 5, 23, 23), clYellow);
+    check->Glyph().SetImage(strip);
+    check->SetGlyphCount(3);
+    check->SetCheckPos(ccpCenter);
+    check->SetChecked(c.checked);
+    check->SetEnabled(c.enabled);
+    d.Paint();
+    // The glyph centred at (10, 10); its first column lets the item show.
+    EXPECT_EQ(d.At(10, 13), kYellow) << c.name;
+    EXPECT_EQ(d.At(11, 10), c.cell) << c.name;
+    EXPECT_EQ(d.At(17, 17), c.cell) << c.name;
+    EXPECT_EQ(d.At(18, 13), kYellow) << c.name;
+    EXPECT_EQ(d.At(13, 18), kYellow) << c.name;
+  }
+  // An item smaller than the glyph shows only what lies inside it.
+  Doc d(20, 20);
+  auto* small = Add<TdxReportCellCheckImage>(d.cells.Cells(), TRect(5, 5, 11, 11), clYellow);
+  small->Glyph().SetImage(strip);
+  small->SetGlyphCount(3);
+  small->SetCheckPos(ccpCenter);
+  d.Paint();
+  EXPECT_EQ(d.At(6, 6), kRed);
+  EXPECT_EQ(d.At(10, 10), kRed);
+  EXPECT_EQ(d.At(6, 4), kWhite);
+  EXPECT_EQ(d.At(11, 6), kWhite);
+}
+
+TEST(ReportPaint, ExpandButtonVariants) {
+  // A 9-pixel button at (6, 6) .. (14, 14) on a yellow item; the sign keeps
+  // to row and column 10, so (8, 12) is interior.
+  struct Case {
+    const char* name;
+    bool threeD, soft, shadow, transparent;
+    unsigned border, innerLeft, interior, innerRight, shadowRight;
+  };
+  const unsigned gray = Rgb(clBtnShadow), white = Rgb(clBtnHighlight);
+  const Case cases[] = {
+      {"flat", false, false, false, false, kBlack, kGreen, kGreen, kGreen, kYellow},
+      {"flat transparent", false, false, false, true, kBlack, kYellow, kYellow, kYellow, kYellow},
+      {"flat with shadow", false, false, true, false, kBlack, kGreen, kGreen, kGreen, gray},
+      {"3D", true, false, false, false, kBlack, white, kGreen, gray, kYellow},
+      {"3D soft", true, true, false, false, kBlack, white, kGreen, Rgb(clBtnFace), kYellow},
+      {"3D transparent", true, false, false, true, kBlack, white, kYellow, gray, kYellow},
+  };
+  for (const Case& c : cases) {
+    Doc d(25, 25);
+    auto* b = Add<TdxReportCellExpandButton>(d.cells.Cells(), TRect(0, 0, 21, 21), clYellow);
+    b->SetShowButton(true);
+    b->SetTreeLineMode(tlmNone);
+    b->ButtonInteriorColor = clLime;
+    b->SetButton3D(c.threeD);
+    b->SetButton3DSoft(c.soft);
+    b->SetButtonShadow(c.shadow);
+    b->SetButtonTransparent(c.transparent);
+    d.Paint();
+    EXPECT_EQ(d.At(6, 12), c.border) << c.name;
+    EXPECT_EQ(d.At(14, 12), c.border) << c.name;
+    EXPECT_EQ(d.At(7, 12), c.innerLeft) << c.name;
+    EXPECT_EQ(d.At(8, 12), c.interior) << c.name;
+    EXPECT_EQ(d.At(13, 12), c.innerRight) << c.name;
+    EXPECT_EQ(d.At(15, 12), c.shadowRight) << c.name;
+    EXPECT_EQ(d.At(12, 15), c.shadowRight) << c.name;
+    EXPECT_EQ(d.At(5, 12), kYellow) << c.name;
+    EXPECT_EQ(d.At(10, 8), kBlack) << c.name;  // the "+"
+  }
+}
+
+TEST(ReportPaint, SortMarkTrianglesAndAnEmptyTextItem) {
+  // A 60 x 20 text item: the sort mark takes x 44..59; its triangle is
+  // 8 wide and 4 high around (52, 10).
+  struct Case {
+    TdxCellSortOrder order;
+    int wideRow, narrowRow;  // -1: no mark
+  };
+  const Case cases[] = {{csoNone, -1, -1}, {csoUp, 11, 8}, {csoDown, 8, 11}};
+  for (const Case& c : cases) {
+    Doc d(70, 30);
+    auto* text = Add<TdxReportCellString>(d.cells.Cells(), TRect(0, 0, 60, 20), clYellow, dxFormatSides);
+    text->SetSortOrder(c.order);
+    d.Paint();
+    auto ink = [&](int y) {
+      int n = 0;
+      for (int x = 44; x < 59; ++x) n += d.At(x, y) != kYellow;
+      return n;
+    };
+    int total = 0;
+    for (int y = 0; y < 19; ++y)
+      for (int x = 0; x < 59; ++x) total += d.At(x, y) != kYellow;
+    EXPECT_EQ(d.At(59, 10), kBlack) << int(c.order);  // the right border line
+    if (c.wideRow < 0) {
+      EXPECT_EQ(total, 0) << "background and borders only";
+      continue;
+    }
+    EXPECT_GE(ink(c.wideRow), 5) << int(c.order);
+    EXPECT_LE(ink(c.narrowRow), 3) << int(c.order);
+    EXPECT_EQ(total, ink(8) + ink(9) + ink(10) + ink(11)) << int(c.order);
+  }
+}

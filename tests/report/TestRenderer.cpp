@@ -138,7 +138,7 @@ bool TTestRenderer::CustomDrawItem(TAbstractdxReportCellData& item) {
   return OnCustomDraw && canvas_ ? OnCustomDraw(item, *canvas_) : false;
 }
 
-void TTestRenderer::Paint(TdxReportCells& doc, QImage& image, int unitsPerPixel, int originPx) {
+void TTestRenderer::Paint(TdxReportCells& doc, QImage& image, int unitsPerPixel, int originPx, int stage) {
   TCanvas canvas(&image);
   canvas.SetMapMode(MM_ANISOTROPIC);
   canvas.SetWindowExt(unitsPerPixel, unitsPerPixel);
@@ -156,5 +156,5 @@ void TTestRenderer::Paint(TdxReportCells& doc, QImage& image, int unitsPerPixel,
     canvas_ = nullptr;
     pixelSize_ = 1;
   });
-  root->DrawItself(canvas, TRect(0, 0, root->Width(), root->Height()), 3, everything);
+  root->DrawItself(canvas, TRect(0, 0, root->Width(), root->Height()), stage, everything);
 }

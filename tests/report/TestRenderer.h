@@ -42,8 +42,9 @@ class TTestRenderer : public TCustomdxReportRenderer {
   int AddBitmap(const QImage& image);
 
   // Paints the document's root cell into image: unitsPerPixel report units
-  // per pixel, report point (0, 0) at pixel (originPx, originPx).
-  void Paint(TdxReportCells& doc, QImage& image, int unitsPerPixel = 50, int originPx = 0);
+  // per pixel, report point (0, 0) at pixel (originPx, originPx), in one
+  // pass (stage 3) or the given stage.
+  void Paint(TdxReportCells& doc, QImage& image, int unitsPerPixel = 50, int originPx = 0, int stage = 3);
 
   // Solid fills made while painting: rectangle in device pixels and colour.
   struct Fill {
