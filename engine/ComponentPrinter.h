@@ -87,10 +87,14 @@ class TdxPreviewOptions {
   TdxPreviewEnableOptions EnableOptions;    // all but peoHelp
   TdxPreviewVisibleOptions VisibleOptions;  // all but pvoHelp
   int HelpContext = 0;
-  std::string HelpFile;
+  // The engine-wide help file and registry path (dxPSEngine()), read and
+  // written through here.
+  const std::string& HelpFile() const;
+  void SetHelpFile(const std::string& value);
   std::shared_ptr<TIcon> Icon;  // none: the engine's preview icon
   TRect Bounds;                 // the desktop work area by default
-  std::string RegistryPath;
+  const std::string& RegistryPath() const;
+  void SetRegistryPath(const std::string& value);
   bool SavePosition = true;
   bool SaveZoomPosition = true;
   bool ShowExplorer = false;

@@ -16,6 +16,7 @@
 #include "platform/EnumBits.h"
 #include "platform/MessageDialogs.h"
 #include "platform/ScopeExit.h"
+#include "report/EngineSettings.h"
 #include "report/EventBus.h"
 #include "report/EventSubscribers.h"
 #include "tests/TestSupport.h"
@@ -198,6 +199,19 @@ TEST_F(ComponentPrinterTest, DefaultsOfPrinterAndPreviewOptions) {
   EXPECT_TRUE(o.ThumbnailsOptions.ShowPageNumbers);
   EXPECT_EQ(o.ComponentPrinter, &printer);
   EXPECT_FALSE(o.Bounds.IsEmpty());  // the desktop's work area
+}
+
+TEST_F(ComponentPrinterTest, PreviewOptionsHoldTheEnginesHelpFileAndRegistryPath) {
+  TdxComponentPrinter printer;
+  TdxPreviewOptions& o = printer.PreviewOptions();
+  o.SetHelpFile("sorvan.help");
+  o.SetRegistryPath("Software\\Sorvan");
+  EXPECT_EQ(dxPSEngine()->HelpFile, "sorvan.help");
+  EXPECT_EQ(dxPSEngine()->RegistryPath, "Software\\Sorvan");
+  dxPSEngine()->HelpFile.clear();
+  dxPSEngine()->RegistryPath.clear();
+  EXPECT_EQ(o.HelpFile(), "");
+  EXPECT_EQ(o.RegistryPath(), "");
 }
 
 TEST_F(ComponentPrinterTest, CurrentLinkHandsItsFormatsToTheHeaderAndFooterValues) {
