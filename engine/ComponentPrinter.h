@@ -319,6 +319,8 @@ class TCustomdxComponentPrinter : public QObject, public TdxObject {
   bool Building() const { return building_; }
   bool DesigningReport() const { return designingReport_; }
   bool Previewing() const { return previewing_ && previewWindow_; }
+  // The preview window is open and is the window the user works in.
+  bool PreviewWindowIsForeground() const { return Previewing() && previewWindow_->isActiveWindow(); }
   bool Printing() const { return printing_; }
   bool ShowingPrintDialog() const { return showingPrintDialog_; }
   bool InPageSetup() const { return inPageSetup_; }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QTest>
 #include <QLocale>
 #include <algorithm>
 
@@ -509,6 +510,13 @@ TEST_F(ComponentPrinterTest, ModelessPreviewStaysOpenAndIsBroughtToTheFront) {
   EXPECT_EQ(link->Builds, 1);
   EXPECT_FALSE(window->isMinimized());
   EXPECT_TRUE(window->isVisible());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_TRUE(printer.PreviewWindowIsForeground());
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_FALSE(printer.PreviewWindowIsForeground());
 
   // The window freeing itself ends the preview.
   delete window;
