@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "platform/Application.h"
 #include "report/EngineSettings.h"
+#include "report/ShapeItems.h"
 #include "report/Singletons.h"
 
 int main(int argc, char** argv) {
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
       code = Application::Run();
     }
     dxPSFinalizeSingletons();
+    dxPSUnregisterShapeClasses();
     dxPSSaveCustomColors();
   }
   return code;

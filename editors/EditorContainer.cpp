@@ -178,6 +178,7 @@ bool TcxContainerStyle::IsFontGiven() const {
 }
 
 void TcxContainerStyle::SetFont(const TFont& value) {
+  if (IsValueAssigned(csvFont) && font_ == value) return;
   font_ = value;
   assigned_ |= StyleValue(csvFont);
   Changed();

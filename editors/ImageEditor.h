@@ -60,6 +60,9 @@ class TcxImageProperties {
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& value);
+  // An editor value shown as text: empty for no picture, the caption
+  // otherwise.
+  std::string ValueText(const std::optional<TBytes>& value) const { return value ? caption_ : std::string(); }
   bool Center() const { return center_; }
   void SetCenter(bool value);
   const std::string& CustomFilter() const { return customFilter_; }

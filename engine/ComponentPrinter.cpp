@@ -14,6 +14,7 @@
 #include "layout/ReportRenderer.h"
 #include "platform/MetafileRecorder.h"
 #include "platform/QtStrings.h"
+#include "report/EngineSettings.h"
 #include "report/EventBus.h"
 #include "platform/ScopeExit.h"
 #include "platform/ScopedValue.h"
@@ -28,6 +29,11 @@ TdxComponentPrinterThumbnailsOptions::TdxComponentPrinterThumbnailsOptions() {
   Font.SetSize(48);
   Font.Color = clBlue;
 }
+
+const std::string& TdxPreviewOptions::HelpFile() const { return dxPSEngine()->HelpFile; }
+void TdxPreviewOptions::SetHelpFile(const std::string& value) { dxPSEngine()->HelpFile = value; }
+const std::string& TdxPreviewOptions::RegistryPath() const { return dxPSEngine()->RegistryPath; }
+void TdxPreviewOptions::SetRegistryPath(const std::string& value) { dxPSEngine()->RegistryPath = value; }
 
 TdxPreviewOptions::TdxPreviewOptions()
     : EnableOptions((1u << (unsigned(peoReportDesign) + 1)) - 1 - (1u << unsigned(peoHelp))),

@@ -87,10 +87,14 @@ class TdxPreviewOptions {
   TdxPreviewEnableOptions EnableOptions;    // all but peoHelp
   TdxPreviewVisibleOptions VisibleOptions;  // all but pvoHelp
   int HelpContext = 0;
-  std::string HelpFile;
+  // The engine-wide help file and registry path (dxPSEngine()), read and
+  // written through here.
+  const std::string& HelpFile() const;
+  void SetHelpFile(const std::string& value);
   std::shared_ptr<TIcon> Icon;  // none: the engine's preview icon
   TRect Bounds;                 // the desktop work area by default
-  std::string RegistryPath;
+  const std::string& RegistryPath() const;
+  void SetRegistryPath(const std::string& value);
   bool SavePosition = true;
   bool SaveZoomPosition = true;
   bool ShowExplorer = false;
@@ -317,6 +321,8 @@ class TCustomdxComponentPrinter : public QObject, public TdxObject {
   bool Building() const { return building_; }
   bool DesigningReport() const { return designingReport_; }
   bool Previewing() const { return previewing_ && previewWindow_; }
+  // The preview window is open and is the window the user works in.
+  bool PreviewWindowIsForeground() const { return Previewing() && previewWindow_->isActiveWindow(); }
   bool Printing() const { return printing_; }
   bool ShowingPrintDialog() const { return showingPrintDialog_; }
   bool InPageSetup() const { return inPageSetup_; }

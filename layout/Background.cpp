@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "layout/PropertyValues.h"
+#include "report/EngineUtilities.h"
 #include "platform/ScopeExit.h"
 
 using namespace dxPropValues;
@@ -137,8 +138,7 @@ void TdxBackground::DoAssign(const TdxBaseObject& source) {
 bool TdxBackground::IsCompatibleWith(const TdxObject* object) const {
   if (!TdxBaseObject::IsCompatibleWith(object)) return false;
   auto* other = dynamic_cast<const TdxBackground*>(object);
-  return other && bkColor_ == other->bkColor_ && brush_.Color == other->brush_.Color &&
-         brush_.Style == other->brush_.Style && mode_ == other->mode_ && pictureMode_ == other->pictureMode_ &&
+  return other && bkColor_ == other->bkColor_ && dxAreBrushesEqual(brush_, other->brush_) && mode_ == other->mode_ && pictureMode_ == other->pictureMode_ &&
          SamePicture(picture_.get(), other->picture_.get());
 }
 

@@ -131,6 +131,8 @@ bool dxAreFontsEqual(const TFont& a, const TFont& b) {
   return a.Color == b.Color && a.Name == b.Name && a.Pitch == b.Pitch && a.Style == b.Style && a.Size() == b.Size();
 }
 
+bool dxAreBrushesEqual(const TBrush& a, const TBrush& b) { return a.Color == b.Color && a.Style == b.Style; }
+
 // ---------------------------------------------------------------------------
 // Texts
 

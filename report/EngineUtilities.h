@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/Canvas.h"
 #include "platform/Fonts.h"
 #include "platform/Types.h"
 
@@ -37,6 +38,8 @@ int RomanToNumber(const std::string& text, bool upper);
 std::string FormatFontInfo(const TFont& font);
 // Colour, name, pitch, style and point size are equal.
 bool dxAreFontsEqual(const TFont& a, const TFont& b);
+// Colour and style are equal (a pattern brush's bitmap is not compared).
+bool dxAreBrushesEqual(const TBrush& a, const TBrush& b);
 
 // Not empty after trimming, none of < > " [ ] |, and no backslash in the
 // name part (after the last "/").

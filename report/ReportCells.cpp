@@ -467,7 +467,14 @@ TdxReportCells::~TdxReportCells() {
 
 void TdxReportCells::AfterReadData(TdxReportReader&) {}
 
-void TdxReportCells::AfterWriteData(TdxReportWriter&) {}
+void TdxReportCells::AfterWriteData(TdxReportWriter&) {
+  // The lists collected for the write belong to their owners: only the
+  // document's own lists (read from a stream) stay.
+  std::erase_if(imageLists_, [this](const TCustomImageList* list) {
+    return std::none_of(ownedImageLists_.begin(), ownedImageLists_.end(),
+                        [list](const auto& owned) { return owned.get() == list; });
+  });
+}
 
 void TdxReportCells::BeforeReadData(TdxReportReader& reader) {
   imageLists_.clear();

@@ -83,8 +83,13 @@ TBrush TCustomdxReportCellShape::ContentBrush(TCanvas& dc, const TRect& bounds) 
     return brush;
   }
   if (!Paints(shapeColor_)) return brush;
-  TdxPSFillPatternItem* item = TdxPSFillPatternFactory::Instance()->GetItem(contentPattern_, dc.IsPrinter());
-  brush = item->Brush();
+  TdxPSFillPatternFactory* factory = TdxPSFillPatternFactory::Instance();
+  if (factory->IndexOf(contentPattern_) >= 0) {
+    brush = factory->GetItem(contentPattern_, dc.IsPrinter())->Brush();
+  } else {
+    // A pattern class nobody registered still fills, from its rows.
+    brush = TdxPSFillPatternItem(contentPattern_, dc.IsPrinter() ? dc.DeviceCaps().LogPixelsY : 0).Brush();
+  }
   dc.SetTextColor(shapeColor_);
   dc.SetBkColor(Paints(contentBkColor_) ? contentBkColor_ : clWhite);
   if (contentPattern_->AlignsToDevice()) {
@@ -173,4 +178,10 @@ void dxPSRegisterShapeClasses() {
   int count = 0;
   TdxClass const* classes = ShapeClasses(count);
   for (int i = 0; i < count; ++i) dxRegisterClass(classes[i]);
+}
+
+void dxPSUnregisterShapeClasses() {
+  int count = 0;
+  TdxClass const* classes = ShapeClasses(count);
+  for (int i = count; i > 0; --i) dxUnregisterClass(classes[i - 1]);
 }

@@ -40,6 +40,8 @@ class TCustomdxReportCellShape : public TAbstractdxReportCellData {
   void ReadData(TdxReportReader& reader) override;
   void WriteData(TdxReportWriter& writer) const override;
   void Draw(TCanvas& dc, int stage) override;
+  // A shape draws itself alone: the link never custom-draws it.
+  bool IsCustomDrawn() const override { return false; }
   TColor GetContentBkColor() const override { return contentBkColor_; }
   TdxPSFillPatternClass GetContentPattern() const override { return contentPattern_; }
   void SetContentBkColor(TColor color) override { contentBkColor_ = color; }
@@ -176,3 +178,5 @@ class TdxPSShapeFactory : public TdxCustomClassFactory {
 const TdxReportCellShapeClassInfo* dxAsShapeClass(TdxClass cls);
 // Registers the six shape classes for streams (once).
 void dxPSRegisterShapeClasses();
+// Removes them again, the last registered first (at program end).
+void dxPSUnregisterShapeClasses();

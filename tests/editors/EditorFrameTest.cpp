@@ -468,6 +468,14 @@ TEST(cxContainerStyle, DefaultsSettersAndAssignedValues) {
   EXPECT_EQ(style.AssignedValues(), StyleValue(csvHotTrack) | StyleValue(csvButtonStyle));
   style.SetAssignedValues(StyleValue(csvHotTrack) | StyleValue(csvButtonStyle));
   EXPECT_EQ(changes, 2);
+  // The font likewise: the first set assigns it, the same font again is nothing.
+  TFont font = style.Font();
+  style.SetFont(font);
+  EXPECT_TRUE(style.IsValueStored(csvFont));
+  style.SetFont(font);
+  EXPECT_EQ(changes, 3);
+  style.SetAssignedValues(StyleValue(csvHotTrack) | StyleValue(csvButtonStyle));
+  changes = 2;
 
   // The border style's default follows the look and feel at reading time.
   style.LookAndFeel().SetKind(lfStandard);

@@ -297,6 +297,9 @@ TEST(cxImage, ValueWithHeaderLoadsFromByteEightAndBadValuesEmptyThePicture) {
   EXPECT_FALSE(editor.Picture().Empty());
   auto value = editor.PictureToValue();
   ASSERT_TRUE(value.has_value());
+  editor.Properties().SetCaption("Fotoğraf");
+  EXPECT_EQ(editor.Properties().ValueText(value), "Fotoğraf");
+  EXPECT_EQ(editor.Properties().ValueText(std::nullopt), "");
   editor.ValueToPicture(std::nullopt);
   EXPECT_TRUE(editor.Picture().Empty());
 }

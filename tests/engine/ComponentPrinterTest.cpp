@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QTest>
 #include <QLocale>
 #include <algorithm>
 
@@ -16,6 +17,7 @@
 #include "platform/EnumBits.h"
 #include "platform/MessageDialogs.h"
 #include "platform/ScopeExit.h"
+#include "report/EngineSettings.h"
 #include "report/EventBus.h"
 #include "report/EventSubscribers.h"
 #include "tests/TestSupport.h"
@@ -248,6 +250,19 @@ TEST_F(ComponentPrinterTest, DefaultsOfPrinterAndPreviewOptions) {
   EXPECT_TRUE(o.ThumbnailsOptions.ShowPageNumbers);
   EXPECT_EQ(o.ComponentPrinter, &printer);
   EXPECT_FALSE(o.Bounds.IsEmpty());  // the desktop's work area
+}
+
+TEST_F(ComponentPrinterTest, PreviewOptionsHoldTheEnginesHelpFileAndRegistryPath) {
+  TdxComponentPrinter printer;
+  TdxPreviewOptions& o = printer.PreviewOptions();
+  o.SetHelpFile("sorvan.help");
+  o.SetRegistryPath("Software\\Sorvan");
+  EXPECT_EQ(dxPSEngine()->HelpFile, "sorvan.help");
+  EXPECT_EQ(dxPSEngine()->RegistryPath, "Software\\Sorvan");
+  dxPSEngine()->HelpFile.clear();
+  dxPSEngine()->RegistryPath.clear();
+  EXPECT_EQ(o.HelpFile(), "");
+  EXPECT_EQ(o.RegistryPath(), "");
 }
 
 TEST_F(ComponentPrinterTest, CurrentLinkHandsItsFormatsToTheHeaderAndFooterValues) {
@@ -545,6 +560,13 @@ TEST_F(ComponentPrinterTest, ModelessPreviewStaysOpenAndIsBroughtToTheFront) {
   EXPECT_EQ(link->Builds, 1);
   EXPECT_FALSE(window->isMinimized());
   EXPECT_TRUE(window->isVisible());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_TRUE(printer.PreviewWindowIsForeground());
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_FALSE(printer.PreviewWindowIsForeground());
 
   // The window freeing itself ends the preview.
   delete window;

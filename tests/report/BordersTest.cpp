@@ -700,6 +700,32 @@ TEST(Shapes, PatternFillAndNoFill) {
   EXPECT_EQ(d.At(52, 15), kLime);
 }
 
+TEST(Shapes, APatternNobodyRegisteredStillFillsFromItsRows) {
+  ShapeDoc d(40, 40);
+  d.Add<TdxReportCellEllipse>(TRect(5, 5, 35, 35), clBlue, clRed, TTestStripeFillPattern::StaticClass());
+  ASSERT_EQ(TdxPSFillPatternFactory::Instance()->IndexOf(TTestStripeFillPattern::StaticClass()), -1);
+  ASSERT_NO_THROW(d.Paint());
+  // One column in eight in the shape colour, the others in the background.
+  int red = 0, yellow = 0;
+  for (int x = 12; x < 28; ++x) {
+    red += d.At(x, 20) == kRed;
+    yellow += d.At(x, 20) == 0xFFFF00u;
+  }
+  EXPECT_EQ(red, 2);
+  EXPECT_EQ(yellow, 14);
+}
+
+TEST(Shapes, AreNeverHandedToTheLinksCustomDrawing) {
+  ShapeDoc d(40, 40);
+  d.Add<TdxReportCellRectangle>(TRect(10, 10, 30, 30), clBlue, clRed, TdxPSSolidFillPattern::StaticClass());
+  d.renderer.CustomDrawnClass = TdxReportCellRectangle::StaticClass();
+  int asked = 0;
+  d.renderer.OnCustomDraw = [&](TAbstractdxReportCellData&, TCanvas&) { return ++asked > 0; };
+  d.Paint();
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(d.At(20, 20), kRed);
+}
+
 TEST(Shapes, CircleIsCentredInItsBounds) {
   ShapeDoc d(100, 40);
   d.Add<TdxReportCellCircle>(TRect(0, 0, 100, 40), clBlue, clRed, TdxPSSolidFillPattern::StaticClass());
@@ -758,6 +784,13 @@ TEST(Shapes, ShapeFactoryHoldsTheSixShapes) {
                        TdxReportCellRoundRect::StaticClass(), TdxReportCellRoundSquare::StaticClass()})
     EXPECT_GE(factory->IndexOf(cls), 0) << cls->ClassName();
   EXPECT_EQ(factory->Items(0), TdxReportCellRoundSquare::StaticClass());  // most recent first
+  // Streams know the shapes until the program ends.
+  dxPSRegisterShapeClasses();
+  dxPSUnregisterShapeClasses();
+  EXPECT_EQ(dxFindClass("TdxReportCellEllipse"), nullptr);
+  EXPECT_EQ(dxFindClass("TdxReportCellRoundSquare"), nullptr);
+  dxPSRegisterShapeClasses();
+  EXPECT_EQ(dxFindClass("TdxReportCellRoundSquare"), TdxReportCellRoundSquare::StaticClass());
 }
 
 TEST(Shapes, EllipsePatternStartsAtTheShapesCorner) {

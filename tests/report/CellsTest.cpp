@@ -598,6 +598,8 @@ TEST(ReportStream, DocumentRoundTrip) {
   TCustomImageList list(8, 6);
   BuildSample(d, list);
   std::vector<TStreamValue> values = Write(d.cells);
+  // The link's image lists were lent for the write only.
+  EXPECT_EQ(d.cells.ImageListCount(), 0);
 
   Doc e;
   new TdxReportCellBox(e.root());  // replaced by the read
@@ -674,6 +676,9 @@ TEST(ReportStream, DocumentRoundTrip) {
   // Writing the read document gives the same stream.
   std::vector<TStreamValue> again = Write(e.cells);
   EXPECT_EQ(again.size(), values.size());
+  // Lists the document read are its own and stay.
+  ASSERT_EQ(e.cells.ImageListCount(), 1);
+  EXPECT_EQ(image->ImageList, e.cells.GetImageList(0));
 }
 
 namespace {

@@ -110,6 +110,13 @@ TEST(UtilityTest, FontInfo) {
   other = font;
   other.Color = clRed;
   EXPECT_FALSE(dxAreFontsEqual(font, other));
+
+  // Brushes: colour and style; a pattern brush's bitmap is not compared.
+  TBrush brush{clNavy, bsCross, {}};
+  TBrush same{clNavy, bsCross, QImage(8, 8, QImage::Format_Mono)};
+  EXPECT_TRUE(dxAreBrushesEqual(brush, same));
+  EXPECT_FALSE(dxAreBrushesEqual(brush, TBrush{clNavy, bsSolid, {}}));
+  EXPECT_FALSE(dxAreBrushesEqual(brush, TBrush{clRed, bsCross, {}}));
   other = font;
   other.Pitch = fpFixed;
   EXPECT_FALSE(dxAreFontsEqual(font, other));
