@@ -74,7 +74,7 @@ TEST_F(DialogPlacementTest, PrintAndFormatDialogsOpenInTheMiddleOfTheirWindow) {
   DialogRecords records;
   RunPrintDialog(records, [&](TdxfmPrintDialog& d) {
     ExpectCentredOnOwner(d, "Print");
-    d.CancelButton()->click();
+    d.Ui().btnCancel->click();
   });
 
   // The owner is the active window again, as it is when a person closes the
