@@ -397,17 +397,17 @@ TEST_F(CupsPrint, PreviewPageSetupThenPrintDialog) {
     AnswerModal<TdxfmPageSetupDialog>([&](TdxfmPageSetupDialog& w) {
       ++setups;
       w.activateWindow();
-      w.LandscapeButton()->click();
-      ASSERT_EQ(w.MarginBox(mbTop)->LegendText(), "mm");
+      w.Ui().landscape->click();
+      ASSERT_EQ(w.Ui().marginBoxes[mbTop]->LegendText(), "mm");
       for (TdxMarginBox box : {mbTop, mbBottom, mbLeft, mbRight}) {
-        TdxPSSpinEdit* edit = w.MarginBox(box);
+        TdxPSSpinEdit* edit = w.Ui().marginBoxes[box];
         edit->setFocus();
         edit->selectAll();
         for (char c : std::string("20")) TypeChar(*edit, QChar(c));
       }
-      w.OKButton()->setFocus();
+      w.Ui().ok->setFocus();
       EXPECT_FALSE(w.MarginsInvalid());
-      w.OKButton()->click();
+      w.Ui().ok->click();
     });
     dynamic_cast<TdxfmStdPreview&>(window).Action(pcPageSetup)->trigger();
     AnswerModal<TdxfmPageSetupDialog>(nullptr);
