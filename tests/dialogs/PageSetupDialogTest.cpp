@@ -1231,9 +1231,9 @@ TEST(BackgroundPaletteTest, ChoicesChangeTheBackgroundAndDismissingDoesNot) {
   // "Fill Effects..." runs the fill-effects dialog and answers what it did.
   AnswerModal<TdxPSDialogForm>([](TdxPSDialogForm& form) {
     auto& dialog = dynamic_cast<TdxFEFDialog&>(form);
-    dialog.Tabs()->setCurrentIndex(TdxFEFDialog::fpPicture);
+    dialog.Ui().tabs->setCurrentIndex(TdxFEFDialog::fpPicture);
     dialog.PastePicture();
-    dialog.OKButton()->click();
+    dialog.Ui().ok->click();
   });
   TBitmap pasted;
   pasted.SetImage(MakeTestImage(20, 10));
