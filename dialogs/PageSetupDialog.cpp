@@ -76,8 +76,6 @@ QImage MakeImage(int w, int h) {
   return image;
 }
 
-QGroupBox* NewGroup(const char* caption, QWidget* parent) { return new QGroupBox(ToQ(caption), parent); }
-
 int AskWarning(TdxPageSetupWarning kind, const std::string& text, const std::vector<std::string>& buttons,
                QWidget* parent) {
   TdxPageSetupWarningBox box(kind, text, buttons, parent);

@@ -84,7 +84,7 @@ QWidget* TdxfmPageSetupDialog::CreateHeaderFooterTab() {
   auto* sheet = new QWidget;
   auto* col = new QVBoxLayout(sheet);
   for (int f = 0; f < 2; ++f) {
-    QGroupBox* panel = NewGroup(f ? Footer : Header, sheet);
+    QGroupBox* panel = DialogWidgets::MakeGroup(f ? Footer : Header, sheet);
     ui_.hfPanels[f] = panel;
     auto* box = new QVBoxLayout(panel);
     ui_.hfFontRows[f] = new QWidget(panel);
@@ -125,14 +125,14 @@ QWidget* TdxfmPageSetupDialog::CreateHeaderFooterTab() {
   {
     auto* row = new QHBoxLayout(ui_.toolRow);
     row->setContentsMargins(0, 0, 0, 0);
-    ui_.functionsGroup = NewGroup(PredefinedFunctions, ui_.toolRow);
+    ui_.functionsGroup = DialogWidgets::MakeGroup(PredefinedFunctions, ui_.toolRow);
     auto* fl = new QHBoxLayout(ui_.functionsGroup);
     fl->addStretch(1);
     ui_.functionBar = new QToolBar(ui_.functionsGroup);
     fl->addWidget(ui_.functionBar);
     fl->addStretch(1);
     row->addWidget(ui_.functionsGroup, 1);
-    ui_.alignmentGroup = NewGroup(VerticalAlignment, ui_.toolRow);
+    ui_.alignmentGroup = DialogWidgets::MakeGroup(VerticalAlignment, ui_.toolRow);
     auto* al = new QHBoxLayout(ui_.alignmentGroup);
     auto* group = new QButtonGroup(ui_.alignmentGroup);
     const TdxTextAlignY aligns[3] = {taTop, taCenterY, taBottom};

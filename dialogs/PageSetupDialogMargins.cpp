@@ -71,7 +71,7 @@ QWidget* TdxfmPageSetupDialog::CreateMarginsTab() {
 
   auto* row = new QHBoxLayout;
   auto* left = new QVBoxLayout;
-  ui_.marginsGroup = NewGroup(Margins, sheet);
+  ui_.marginsGroup = DialogWidgets::MakeGroup(Margins, sheet);
   {
     auto* box = new QVBoxLayout(ui_.marginsGroup);
     auto* grid = new QGridLayout;
@@ -139,7 +139,7 @@ QWidget* TdxfmPageSetupDialog::CreateMarginsTab() {
   row->addWidget(ui_.sample, 0, Qt::AlignTop);
   col->addLayout(row);
 
-  ui_.centerGroup = NewGroup(CenterOnPage, sheet);
+  ui_.centerGroup = DialogWidgets::MakeGroup(CenterOnPage, sheet);
   {
     auto* r = new QHBoxLayout(ui_.centerGroup);
     ui_.centerH = new QCheckBox(ToQ(Horizontally), ui_.centerGroup);

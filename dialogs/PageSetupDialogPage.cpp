@@ -174,7 +174,7 @@ QWidget* TdxfmPageSetupDialog::CreatePageTab() {
   auto* sheet = new QWidget;
   auto* col = new QVBoxLayout(sheet);
 
-  auto* paperGroup = NewGroup(Paper, sheet);
+  auto* paperGroup = DialogWidgets::MakeGroup(Paper, sheet);
   {
     auto* grid = new QGridLayout(paperGroup);
     auto* typeLabel = new QLabel(ToQ(PaperType), paperGroup);
@@ -224,7 +224,7 @@ QWidget* TdxfmPageSetupDialog::CreatePageTab() {
   });
 
   auto* middle = new QHBoxLayout;
-  ui_.orientationGroup = NewGroup(Orientation, sheet);
+  ui_.orientationGroup = DialogWidgets::MakeGroup(Orientation, sheet);
   {
     auto* row = new QHBoxLayout(ui_.orientationGroup);
     ui_.orientationPreview = new TdxPreview(ui_.orientationGroup);
@@ -259,7 +259,7 @@ QWidget* TdxfmPageSetupDialog::CreatePageTab() {
     });
   }
   middle->addWidget(ui_.orientationGroup);
-  ui_.orderGroup = NewGroup(PrintOrder, sheet);
+  ui_.orderGroup = DialogWidgets::MakeGroup(PrintOrder, sheet);
   {
     auto* row = new QHBoxLayout(ui_.orderGroup);
     auto* radios = new QVBoxLayout;
@@ -287,7 +287,7 @@ QWidget* TdxfmPageSetupDialog::CreatePageTab() {
   middle->addWidget(ui_.orderGroup);
   col->addLayout(middle);
 
-  ui_.shadingGroup = NewGroup(Shading, sheet);
+  ui_.shadingGroup = DialogWidgets::MakeGroup(Shading, sheet);
   {
     auto* row = new QHBoxLayout(ui_.shadingGroup);
     ui_.grayShading = new QCheckBox(ToQ(PrintUsingGrayShading), ui_.shadingGroup);

@@ -67,7 +67,7 @@ TdxPSSpinEdit* NewIntegerBox(QWidget* parent, int minValue, int maxValue) {
 QWidget* TdxfmPageSetupDialog::CreateScalingTab() {
   auto* sheet = new QWidget;
   auto* col = new QVBoxLayout(sheet);
-  auto* group = NewGroup(Scaling, sheet);
+  auto* group = DialogWidgets::MakeGroup(Scaling, sheet);
   auto* grid = new QGridLayout(group);
   ui_.adjustTo = new QRadioButton(ToQ(AdjustTo), group);
   ui_.fitTo = new QRadioButton(ToQ(FitTo), group);

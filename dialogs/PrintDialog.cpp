@@ -38,6 +38,7 @@
 #include "platform/Fonts.h"
 #include "platform/MessageDialogs.h"
 #include "platform/QtStrings.h"
+#include "preview/DialogWidgets.h"
 #include "platform/Registry.h"
 #include "report/EventBus.h"
 #include "report/ImageList.h"
@@ -47,6 +48,9 @@ namespace M = dxPSPrintDialogMessages;
 using namespace PrintDialogHelpers;
 
 namespace {
+
+using DialogWidgets::MakeButton;
+using DialogWidgets::MakeLabel;
 
 // ---- Texts and pictures ----------------------------------------------------------------
 
@@ -328,19 +332,6 @@ class StyleItemDelegate : public QStyledItemDelegate {
  private:
   GlyphFunc glyph_;
 };
-
-QPushButton* MakeButton(const char* caption, QWidget* parent, const char* name) {
-  auto* b = new QPushButton(ToQ(caption), parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
-
-QLabel* MakeLabel(const char* caption, QWidget* parent, const char* name) {
-  auto* l = new QLabel(ToQ(caption), parent);
-  l->setObjectName(name);
-  return l;
-}
 
 }  // namespace
 
