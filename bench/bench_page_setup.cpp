@@ -119,12 +119,12 @@ struct Setup {
 
 // Types the next left margin (20 or 25 mm) and presses OK.
 void ChangeLeftMargin(TdxfmPageSetupDialog& w, bool wide, QElapsedTimer* clock) {
-  TdxPSSpinEdit* left = w.MarginBox(mbLeft);
+  TdxPSSpinEdit* left = w.Ui().marginBoxes[mbLeft];
   left->SetValue(wide ? 25 : 20);
   if (left->OnChange) left->OnChange(*left);
   if (left->OnExit) left->OnExit(*left);
   if (clock) clock->start();
-  w.OKButton()->click();
+  w.Ui().ok->click();
 }
 
 void BM_PageSetupChangeToFirstPage(benchmark::State& state) {

@@ -46,126 +46,126 @@ TdxfmAutoText::TdxfmAutoText(const std::vector<std::string>& entries, int helpCo
     : TCustomdxPSFmtDialog(kClientWidth, kClientHeight, helpContext, parent) {
   setWindowTitle(ToQ(dxPSAutoTextTexts::Caption));
 
-  group_ = new QGroupBox(ToQ(dxPSAutoTextTexts::EntriesGroup), this);
-  group_->setGeometry(8, 6, 378, 308);
+  ui_.group = new QGroupBox(ToQ(dxPSAutoTextTexts::EntriesGroup), this);
+  ui_.group->setGeometry(8, 6, 378, 308);
   // The edit over its always-open list: the list box of the entries.
-  edit_ = new QLineEdit(group_);
-  edit_->setObjectName("EntryEdit");
-  edit_->setGeometry(12, 22, 262, 21);
-  list_ = new QListWidget(group_);
-  list_->setObjectName("EntryList");
-  list_->setGeometry(12, 43, 262, 148);
-  list_->setSortingEnabled(true);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  ui_.edit = new QLineEdit(ui_.group);
+  ui_.edit->setObjectName("EntryEdit");
+  ui_.edit->setGeometry(12, 22, 262, 21);
+  ui_.list = new QListWidget(ui_.group);
+  ui_.list->setObjectName("EntryList");
+  ui_.list->setGeometry(12, 43, 262, 148);
+  ui_.list->setSortingEnabled(true);
+  ui_.list->setSelectionMode(QAbstractItemView::SingleSelection);
   for (const std::string& entry : entries)
-    if (IndexOfEntry(ToQ(entry)) < 0) list_->addItem(ToQ(entry));
+    if (IndexOfEntry(ToQ(entry)) < 0) ui_.list->addItem(ToQ(entry));
 
-  add_ = new QPushButton(ToQ(dxPSAutoTextTexts::Add), group_);
-  add_->setGeometry(286, 21, 80, 23);
-  add_->setAutoDefault(false);
-  delete_ = new QPushButton(ToQ(dxPSAutoTextTexts::Delete), group_);
-  delete_->setGeometry(286, 50, 80, 23);
-  delete_->setAutoDefault(false);
+  ui_.add = new QPushButton(ToQ(dxPSAutoTextTexts::Add), ui_.group);
+  ui_.add->setGeometry(286, 21, 80, 23);
+  ui_.add->setAutoDefault(false);
+  ui_.deleteButton = new QPushButton(ToQ(dxPSAutoTextTexts::Delete), ui_.group);
+  ui_.deleteButton->setGeometry(286, 50, 80, 23);
+  ui_.deleteButton->setAutoDefault(false);
 
-  functionBar_ = new QToolBar(group_);
-  functionBar_->setObjectName("FunctionToolBar");
-  functionBar_->move(0, 198);
+  ui_.functionBar = new QToolBar(ui_.group);
+  ui_.functionBar->setObjectName("FunctionToolBar");
+  ui_.functionBar->move(0, 198);
   TdxHFToolBarParams params;
   params.Centered = true;
   params.OnFunctionClick = [this](int index) { InsertFunction(index); };
-  BuildHFToolBar(*functionBar_, *GetHFFunctionLibrary(), params);
+  BuildHFToolBar(*ui_.functionBar, *GetHFFunctionLibrary(), params);
 
-  previewLabel_ = new QLabel(ToQ(dxPSAutoTextTexts::Preview), group_);
-  previewLabel_->setGeometry(12, 230, 100, 14);
-  preview_ = new TdxPSAutoTextPreview(*this, group_);
-  preview_->setObjectName("PreviewBox");
-  preview_->setGeometry(12, 246, 354, 50);
+  ui_.previewLabel = new QLabel(ToQ(dxPSAutoTextTexts::Preview), ui_.group);
+  ui_.previewLabel->setGeometry(12, 230, 100, 14);
+  ui_.preview = new TdxPSAutoTextPreview(*this, ui_.group);
+  ui_.preview->setObjectName("PreviewBox");
+  ui_.preview->setGeometry(12, 246, 354, 50);
 
   PlaceButtons(325, 386);
   OkButton()->setAutoDefault(false);
   CancelButton()->setAutoDefault(false);
 
-  edit_->installEventFilter(this);
-  list_->installEventFilter(this);
-  connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) { TextEdited(text); });
-  connect(list_, &QListWidget::currentRowChanged, this, [this] { SelectionChanged(); });
-  connect(add_, &QPushButton::clicked, this, [this] { AddEntry(); });
-  connect(delete_, &QPushButton::clicked, this, [this] { DeleteEntry(); });
+  ui_.edit->installEventFilter(this);
+  ui_.list->installEventFilter(this);
+  connect(ui_.edit, &QLineEdit::textChanged, this, [this](const QString& text) { TextEdited(text); });
+  connect(ui_.list, &QListWidget::currentRowChanged, this, [this] { SelectionChanged(); });
+  connect(ui_.add, &QPushButton::clicked, this, [this] { AddEntry(); });
+  connect(ui_.deleteButton, &QPushButton::clicked, this, [this] { DeleteEntry(); });
   connect(qApp, &QApplication::focusChanged, this, [this] { UpdateButtons(); });
 
-  if (list_->count() > 0) list_->setCurrentRow(0);
-  edit_->setFocus(Qt::OtherFocusReason);
+  if (ui_.list->count() > 0) ui_.list->setCurrentRow(0);
+  ui_.edit->setFocus(Qt::OtherFocusReason);
   UpdateButtons();
 }
 
 std::vector<std::string> TdxfmAutoText::Entries() const {
   std::vector<std::string> entries;
-  for (int i = 0; i < list_->count(); ++i) entries.push_back(FromQ(list_->item(i)->text()));
+  for (int i = 0; i < ui_.list->count(); ++i) entries.push_back(FromQ(ui_.list->item(i)->text()));
   return entries;
 }
 
 int TdxfmAutoText::IndexOfEntry(const QString& text) const {
-  for (int i = 0; i < list_->count(); ++i)
-    if (list_->item(i)->text().compare(text, Qt::CaseInsensitive) == 0) return i;
+  for (int i = 0; i < ui_.list->count(); ++i)
+    if (ui_.list->item(i)->text().compare(text, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
 bool TdxfmAutoText::ListBoxFocused() const {
   const QWidget* focus = QApplication::focusWidget();
-  return focus && (focus == edit_ || focus == list_);
+  return focus && (focus == ui_.edit || focus == ui_.list);
 }
 
 void TdxfmAutoText::TextEdited(const QString& text) {
   const int index = IndexOfEntry(text);
-  if (index >= 0 && index != list_->currentRow()) {
-    const QSignalBlocker block(list_);
-    list_->setCurrentRow(index);
-    preview_->update();
+  if (index >= 0 && index != ui_.list->currentRow()) {
+    const QSignalBlocker block(ui_.list);
+    ui_.list->setCurrentRow(index);
+    ui_.preview->update();
   }
   UpdateButtons();
 }
 
 void TdxfmAutoText::SelectionChanged() {
-  if (QListWidgetItem* item = list_->currentItem()) {
-    const QSignalBlocker block(edit_);
-    edit_->setText(item->text());
+  if (QListWidgetItem* item = ui_.list->currentItem()) {
+    const QSignalBlocker block(ui_.edit);
+    ui_.edit->setText(item->text());
   }
-  preview_->update();
+  ui_.preview->update();
   UpdateButtons();
 }
 
 void TdxfmAutoText::UpdateButtons() {
-  const QString text = edit_->text();
+  const QString text = ui_.edit->text();
   const int index = IndexOfEntry(text);
-  add_->setEnabled(!text.isEmpty() && index < 0);
-  delete_->setEnabled(index >= 0);
+  ui_.add->setEnabled(!text.isEmpty() && index < 0);
+  ui_.deleteButton->setEnabled(index >= 0);
   const bool functions = ListBoxFocused();
-  for (QToolButton* button : dxHFToolBarFunctionButtons(*functionBar_)) button->setEnabled(functions);
+  for (QToolButton* button : dxHFToolBarFunctionButtons(*ui_.functionBar)) button->setEnabled(functions);
 }
 
 void TdxfmAutoText::AddEntry() {
-  if (!add_->isEnabled()) return;
-  const QString text = edit_->text();
-  list_->addItem(text);
-  list_->setCurrentRow(IndexOfEntry(text));
-  edit_->clear();
-  edit_->setFocus(Qt::OtherFocusReason);
+  if (!ui_.add->isEnabled()) return;
+  const QString text = ui_.edit->text();
+  ui_.list->addItem(text);
+  ui_.list->setCurrentRow(IndexOfEntry(text));
+  ui_.edit->clear();
+  ui_.edit->setFocus(Qt::OtherFocusReason);
   UpdateButtons();
 }
 
 void TdxfmAutoText::DeleteEntry() {
-  if (!delete_->isEnabled()) return;
-  const int row = list_->currentRow() >= 0 ? list_->currentRow() : IndexOfEntry(edit_->text());
+  if (!ui_.deleteButton->isEnabled()) return;
+  const int row = ui_.list->currentRow() >= 0 ? ui_.list->currentRow() : IndexOfEntry(ui_.edit->text());
   if (row < 0) return;
-  delete list_->takeItem(row);
-  if (list_->count() == 0) {
-    edit_->clear();
-    preview_->update();
+  delete ui_.list->takeItem(row);
+  if (ui_.list->count() == 0) {
+    ui_.edit->clear();
+    ui_.preview->update();
   } else {
-    const int next = std::min(row, list_->count() - 1);
+    const int next = std::min(row, ui_.list->count() - 1);
     // Selecting the same row again (after the last one went) still shows it.
-    const QSignalBlocker block(list_);
-    list_->setCurrentRow(next);
+    const QSignalBlocker block(ui_.list);
+    ui_.list->setCurrentRow(next);
     SelectionChanged();
   }
   UpdateButtons();
@@ -175,18 +175,18 @@ void TdxfmAutoText::InsertFunction(int functionIndex) {
   if (!ListBoxFocused()) return;
   TdxHFFunction* function = GetHFFunctionLibrary()->Functions(functionIndex);
   if (!function) return;
-  edit_->insert(ToQ(function->Token()));
-  edit_->setFocus(Qt::OtherFocusReason);
+  ui_.edit->insert(ToQ(function->Token()));
+  ui_.edit->setFocus(Qt::OtherFocusReason);
 }
 
 std::vector<TdxfmAutoText::TPreviewPart> TdxfmAutoText::PreviewParts() const {
   std::vector<TPreviewPart> parts;
-  const QListWidgetItem* item = list_->currentItem();
+  const QListWidgetItem* item = ui_.list->currentItem();
   if (!item) return parts;
   std::string left, center, right;
   SplitAutoTextEntry(FromQ(item->text()), left, center, right);
   // Inside the frame, 2 pixels in from the filled area.
-  const QRect area = preview_->rect().adjusted(1 + 2, 1 + 2, -1 - 2, -1 - 2);
+  const QRect area = ui_.preview->rect().adjusted(1 + 2, 1 + 2, -1 - 2, -1 - 2);
   const int third = area.width() / 3;
   parts.push_back({ExpandHFText(left), area, int(Qt::AlignLeft | Qt::AlignTop)});
   parts.push_back({ExpandHFText(center), QRect(area.left() + third, area.top(), third, area.height()),
@@ -197,7 +197,7 @@ std::vector<TdxfmAutoText::TPreviewPart> TdxfmAutoText::PreviewParts() const {
 }
 
 bool TdxfmAutoText::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == edit_ || watched == list_) && event->type() == QEvent::KeyPress) {
+  if ((watched == ui_.edit || watched == ui_.list) && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

@@ -55,14 +55,18 @@ class TdxfmAutoText : public TCustomdxPSFmtDialog {
   // The entries in the list's (sorted) order.
   std::vector<std::string> Entries() const;
 
-  QGroupBox* EntriesGroup() const { return group_; }
-  QLineEdit* EntryEdit() const { return edit_; }
-  QListWidget* EntryList() const { return list_; }
-  QPushButton* AddButton() const { return add_; }
-  QPushButton* DeleteButton() const { return delete_; }
-  QToolBar* FunctionToolBar() const { return functionBar_; }
-  QLabel* PreviewLabel() const { return previewLabel_; }
-  TdxPSAutoTextPreview* PreviewBox() const { return preview_; }
+  // The controls, as CreateControls builds them.
+  struct Controls {
+    QGroupBox* group = nullptr;
+    QLineEdit* edit = nullptr;
+    QListWidget* list = nullptr;
+    QPushButton* add = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QToolBar* functionBar = nullptr;
+    QLabel* previewLabel = nullptr;
+    TdxPSAutoTextPreview* preview = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
 
   // Adds the typed text (when Add is enabled), clears the edit and gives the
   // list box the focus again.
@@ -97,14 +101,7 @@ class TdxfmAutoText : public TCustomdxPSFmtDialog {
   void SelectionChanged();
   void UpdateButtons();
 
-  QGroupBox* group_;
-  QLineEdit* edit_;
-  QListWidget* list_;
-  QPushButton* add_;
-  QPushButton* delete_;
-  QToolBar* functionBar_;
-  QLabel* previewLabel_;
-  TdxPSAutoTextPreview* preview_;
+  Controls ui_;
 };
 
 // Runs the editor on the entries; on OK they are replaced by the dialog's

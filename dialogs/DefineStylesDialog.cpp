@@ -30,12 +30,12 @@ TdxfmDefinePrintStyles::TdxfmDefinePrintStyles(TdxPrintStyleManager& manager, bo
 
   auto* label = new TdxPSFocusLabel(ToQ(dxPSDefineStylesTexts::StylesLabel), this);
   label->setGeometry(8, 8, 200, 14);
-  list_ = new QListWidget(this);
-  list_->setObjectName("StyleList");
-  list_->setGeometry(8, 24, 262, 190);
-  list_->setIconSize(QSize(32, 32));
-  list_->setEditTriggers(QAbstractItemView::EditKeyPressed);
-  label->setBuddy(list_);
+  ui_.list = new QListWidget(this);
+  ui_.list->setObjectName("StyleList");
+  ui_.list->setGeometry(8, 24, 262, 190);
+  ui_.list->setIconSize(QSize(32, 32));
+  ui_.list->setEditTriggers(QAbstractItemView::EditKeyPressed);
+  label->setBuddy(ui_.list);
 
   auto button = [this](const char* text, int row) {
     auto* b = new QPushButton(ToQ(text), this);
@@ -43,12 +43,12 @@ TdxfmDefinePrintStyles::TdxfmDefinePrintStyles(TdxPrintStyleManager& manager, bo
     b->setAutoDefault(false);
     return b;
   };
-  new_ = button(dxPSDefineStylesTexts::New, 0);
-  copy_ = button(dxPSDefineStylesTexts::Copy, 1);
-  delete_ = button(dxPSDefineStylesTexts::Delete, 2);
-  rename_ = button(dxPSDefineStylesTexts::Rename, 3);
-  pageSetup_ = button(dxPSDefineStylesTexts::PageSetup, 4);
-  setCurrent_ = button(dxPSDefineStylesTexts::SetCurrent, 5);
+  ui_.newButton = button(dxPSDefineStylesTexts::New, 0);
+  ui_.copy = button(dxPSDefineStylesTexts::Copy, 1);
+  ui_.deleteButton = button(dxPSDefineStylesTexts::Delete, 2);
+  ui_.rename = button(dxPSDefineStylesTexts::Rename, 3);
+  ui_.pageSetup = button(dxPSDefineStylesTexts::PageSetup, 4);
+  ui_.setCurrent = button(dxPSDefineStylesTexts::SetCurrent, 5);
 
   // One button closes the window: the commands take effect at once.
   OkButton()->hide();
@@ -65,47 +65,47 @@ TdxfmDefinePrintStyles::TdxfmDefinePrintStyles(TdxPrintStyleManager& manager, bo
       }
     };
   };
-  connect(new_, &QPushButton::clicked, this, guarded(&TdxfmDefinePrintStyles::NewStyle));
-  connect(copy_, &QPushButton::clicked, this, guarded(&TdxfmDefinePrintStyles::CopyStyle));
-  connect(delete_, &QPushButton::clicked, this, guarded(&TdxfmDefinePrintStyles::DeleteStyle));
-  connect(rename_, &QPushButton::clicked, this, guarded(&TdxfmDefinePrintStyles::RenameStyle));
-  connect(pageSetup_, &QPushButton::clicked, this, guarded(&TdxfmDefinePrintStyles::PageSetupStyle));
-  connect(setCurrent_, &QPushButton::clicked, this, guarded(&TdxfmDefinePrintStyles::SetCurrentStyle));
-  connect(list_, &QListWidget::itemDoubleClicked, this, guarded(&TdxfmDefinePrintStyles::PageSetupStyle));
-  connect(list_, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
-  connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { CaptionEdited(list_->row(item)); });
+  connect(ui_.newButton, &QPushButton::clicked, this, guarded(&TdxfmDefinePrintStyles::NewStyle));
+  connect(ui_.copy, &QPushButton::clicked, this, guarded(&TdxfmDefinePrintStyles::CopyStyle));
+  connect(ui_.deleteButton, &QPushButton::clicked, this, guarded(&TdxfmDefinePrintStyles::DeleteStyle));
+  connect(ui_.rename, &QPushButton::clicked, this, guarded(&TdxfmDefinePrintStyles::RenameStyle));
+  connect(ui_.pageSetup, &QPushButton::clicked, this, guarded(&TdxfmDefinePrintStyles::PageSetupStyle));
+  connect(ui_.setCurrent, &QPushButton::clicked, this, guarded(&TdxfmDefinePrintStyles::SetCurrentStyle));
+  connect(ui_.list, &QListWidget::itemDoubleClicked, this, guarded(&TdxfmDefinePrintStyles::PageSetupStyle));
+  connect(ui_.list, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+  connect(ui_.list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { CaptionEdited(ui_.list->row(item)); });
 
   Refill(manager.CurrentStyle());
-  list_->setFocus(Qt::OtherFocusReason);
+  ui_.list->setFocus(Qt::OtherFocusReason);
 }
 
-TBasedxPrintStyle* TdxfmDefinePrintStyles::SelectedStyle() const { return manager_.Styles(list_->currentRow()); }
+TBasedxPrintStyle* TdxfmDefinePrintStyles::SelectedStyle() const { return manager_.Styles(ui_.list->currentRow()); }
 
 void TdxfmDefinePrintStyles::Refill(TBasedxPrintStyle* select) {
   filling_ = true;
-  list_->clear();
+  ui_.list->clear();
   for (int i = 0; i < manager_.Count(); ++i) {
     TBasedxPrintStyle* style = manager_.Styles(i);
-    auto* item = new QListWidgetItem(ToQ(style->StyleCaption()), list_);
+    auto* item = new QListWidgetItem(ToQ(style->StyleCaption()), ui_.list);
     if (!style->StyleGlyph().Empty()) item->setIcon(QPixmap::fromImage(style->StyleGlyph().Image()));
-    QFont font = list_->font();
+    QFont font = ui_.list->font();
     font.setBold(style == manager_.CurrentStyle());
     item->setFont(font);
     if (!style->BuiltIn()) item->setFlags(item->flags() | Qt::ItemIsEditable);
   }
   const int row = manager_.IndexOfStyle(select);
-  list_->setCurrentRow(row >= 0 ? row : std::min(0, manager_.Count() - 1));
+  ui_.list->setCurrentRow(row >= 0 ? row : std::min(0, manager_.Count() - 1));
   filling_ = false;
   UpdateButtons();
 }
 
 void TdxfmDefinePrintStyles::UpdateButtons() {
   TBasedxPrintStyle* style = SelectedStyle();
-  copy_->setEnabled(style);
-  delete_->setEnabled(style && manager_.Count() > 1);
-  rename_->setEnabled(style && !style->BuiltIn());
-  pageSetup_->setEnabled(style);
-  setCurrent_->setEnabled(style && style != manager_.CurrentStyle());
+  ui_.copy->setEnabled(style);
+  ui_.deleteButton->setEnabled(style && manager_.Count() > 1);
+  ui_.rename->setEnabled(style && !style->BuiltIn());
+  ui_.pageSetup->setEnabled(style);
+  ui_.setCurrent->setEnabled(style && style != manager_.CurrentStyle());
 }
 
 void TdxfmDefinePrintStyles::NewStyle() {
@@ -126,7 +126,7 @@ void TdxfmDefinePrintStyles::NewStyle() {
 }
 
 void TdxfmDefinePrintStyles::CopyStyle() {
-  const int row = list_->currentRow();
+  const int row = ui_.list->currentRow();
   if (!SelectedStyle()) return;
   TBasedxPrintStyle* copy = manager_.CloneStyle(row);
   if (!copy) return;
@@ -139,7 +139,7 @@ void TdxfmDefinePrintStyles::DeleteStyle() {
   TBasedxPrintStyle* style = SelectedStyle();
   if (!style || manager_.Count() <= 1) return;
   if (!MessageQuestion(Format(dxPSDefineStylesTexts::DeleteQuestion, style->StyleCaption().c_str()))) return;
-  const int row = list_->currentRow();
+  const int row = ui_.list->currentRow();
   manager_.DeleteStyle(row);
   changed_ = true;
   Refill(manager_.Styles(std::min(row, manager_.Count() - 1)));
@@ -148,14 +148,14 @@ void TdxfmDefinePrintStyles::DeleteStyle() {
 void TdxfmDefinePrintStyles::RenameStyle() {
   TBasedxPrintStyle* style = SelectedStyle();
   if (!style || style->BuiltIn()) return;
-  list_->setFocus(Qt::OtherFocusReason);
-  list_->editItem(list_->currentItem());
+  ui_.list->setFocus(Qt::OtherFocusReason);
+  ui_.list->editItem(ui_.list->currentItem());
 }
 
 void TdxfmDefinePrintStyles::CaptionEdited(int row) {
   if (filling_) return;
   TBasedxPrintStyle* style = manager_.Styles(row);
-  QListWidgetItem* item = list_->item(row);
+  QListWidgetItem* item = ui_.list->item(row);
   if (!style || !item) return;
   const std::string caption = FromQ(item->text().trimmed());
   if (!caption.empty() && caption != style->StyleCaption()) {

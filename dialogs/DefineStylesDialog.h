@@ -37,13 +37,17 @@ class TdxfmDefinePrintStyles : public TCustomdxPSFmtDialog {
                          QWidget* parent = nullptr);
   std::string FormClassName() const override { return "TdxfmDefinePrintStyles"; }
 
-  QListWidget* StyleList() const { return list_; }
-  QPushButton* NewButton() const { return new_; }
-  QPushButton* CopyButton() const { return copy_; }
-  QPushButton* DeleteButton() const { return delete_; }
-  QPushButton* RenameButton() const { return rename_; }
-  QPushButton* PageSetupButton() const { return pageSetup_; }
-  QPushButton* SetCurrentButton() const { return setCurrent_; }
+  // The controls, as CreateControls builds them.
+  struct Controls {
+    QListWidget* list = nullptr;
+    QPushButton* newButton = nullptr;
+    QPushButton* copy = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QPushButton* rename = nullptr;
+    QPushButton* pageSetup = nullptr;
+    QPushButton* setCurrent = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
   // The style of the selected row (none without one).
   TBasedxPrintStyle* SelectedStyle() const;
   // Whether a command changed the styles.
@@ -75,13 +79,7 @@ class TdxfmDefinePrintStyles : public TCustomdxPSFmtDialog {
   TdxPrintStyleManager& manager_;
   bool* previewChosen_;
   bool* printChosen_;
-  QListWidget* list_;
-  QPushButton* new_;
-  QPushButton* copy_;
-  QPushButton* delete_;
-  QPushButton* rename_;
-  QPushButton* pageSetup_;
-  QPushButton* setCurrent_;
+  Controls ui_;
   bool changed_ = false;
 };
 

@@ -213,46 +213,46 @@ TdxFEFDialog::TdxFEFDialog(TdxBackground& background, QWidget* parent)
 TdxFEFDialog::~TdxFEFDialog() = default;
 
 void TdxFEFDialog::CreateControls() {
-  tabs_ = new QTabWidget(this);
-  tabs_->setGeometry(8, 8, 298, 285);
+  ui_.tabs = new QTabWidget(this);
+  ui_.tabs->setGeometry(8, 8, 298, 285);
   auto* texturePage = new QWidget;
   auto* patternPage = new QWidget;
   auto* picturePage = new QWidget;
-  tabs_->addTab(texturePage, ToQ(Texture));
-  tabs_->addTab(patternPage, ToQ(Pattern));
-  tabs_->addTab(picturePage, ToQ(Picture));
+  ui_.tabs->addTab(texturePage, ToQ(Texture));
+  ui_.tabs->addTab(patternPage, ToQ(Pattern));
+  ui_.tabs->addTab(picturePage, ToQ(Picture));
   CreateTexturePage(texturePage);
   CreatePatternPage(patternPage);
   CreatePicturePage(picturePage);
 
-  ok_ = new QPushButton(ToQ(OK), this);
-  cancel_ = new QPushButton(ToQ(Cancel), this);
-  apply_ = new QPushButton(ToQ(Apply), this);
-  help_ = new QPushButton(ToQ(Help), this);
-  SetDefaultButton(ok_);
-  SetCancelButton(cancel_);
-  SetButtonResult(cancel_, mrCancel);
-  connect(ok_, &QPushButton::clicked, this, [this] {
+  ui_.ok = new QPushButton(ToQ(OK), this);
+  ui_.cancel = new QPushButton(ToQ(Cancel), this);
+  ui_.apply = new QPushButton(ToQ(Apply), this);
+  ui_.help = new QPushButton(ToQ(Help), this);
+  SetDefaultButton(ui_.ok);
+  SetCancelButton(ui_.cancel);
+  SetButtonResult(ui_.cancel, mrCancel);
+  connect(ui_.ok, &QPushButton::clicked, this, [this] {
     if (modified_ && choice_ != fcNone) WriteChoice(edited_);
     SetModalResult(mrOk);
   });
-  connect(apply_, &QPushButton::clicked, this, [this] { ApplyChoice(); });
-  apply_->setVisible(bool(edited_.OnApply));
+  connect(ui_.apply, &QPushButton::clicked, this, [this] { ApplyChoice(); });
+  ui_.apply->setVisible(bool(edited_.OnApply));
   // With a help context the title bar gets its help button and Help shows.
-  help_->setVisible(dxFillEffectsDialogHelpContext != 0);
+  ui_.help->setVisible(dxFillEffectsDialogHelpContext != 0);
   if (dxFillEffectsDialogHelpContext != 0) setWindowFlag(Qt::WindowContextHelpButtonHint, true);
   // The shown buttons stack down the right side.
   int top = 8;
-  for (QPushButton* button : {ok_, cancel_, apply_, help_}) {
+  for (QPushButton* button : {ui_.ok, ui_.cancel, ui_.apply, ui_.help}) {
     button->setGeometry(313, top, 72, 23);
     if (!button->isHidden()) top += 29;
   }
 
-  sampleLabel_ = new QLabel(ToQ(Sample), this);
-  sampleLabel_->setGeometry(313, 206, 72, 16);
-  sample_ = new TdxPSPaintPanel(this);
-  sample_->setGeometry(318, 224, 61, 61);
-  sample_->OnPaint = [this](TdxPSPaintPanel& panel, TCanvas& canvas) {
+  ui_.sampleLabel = new QLabel(ToQ(Sample), this);
+  ui_.sampleLabel->setGeometry(313, 206, 72, 16);
+  ui_.sample = new TdxPSPaintPanel(this);
+  ui_.sample->setGeometry(318, 224, 61, 61);
+  ui_.sample->OnPaint = [this](TdxPSPaintPanel& panel, TCanvas& canvas) {
     const TRect r = panel.ClientRect();
     canvas.FillRect(r, clWhite);
     TdxBackground shown;
@@ -263,31 +263,31 @@ void TdxFEFDialog::CreateControls() {
 }
 
 void TdxFEFDialog::CreateTexturePage(QWidget* page) {
-  textures_ = new TdxFEFGrid(dxTextureColumns, dxTextureRows, kTextureCell, false, page);
-  textures_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  ui_.textures = new TdxFEFGrid(dxTextureColumns, dxTextureRows, kTextureCell, false, page);
+  ui_.textures->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Four whole columns beside the scroll bar, three rows in view.
-  const int frame = 2 * textures_->frameWidth();
-  textures_->setGeometry(6, 6, dxTextureColumns * dxTextureSize + frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+  const int frame = 2 * ui_.textures->frameWidth();
+  ui_.textures->setGeometry(6, 6, dxTextureColumns * dxTextureSize + frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
                          3 * dxTextureSize + frame);
-  for (int i = 0; i < dxTextureCount; ++i) textures_->SetCell(i, dxTextureCell(i));
-  textures_->OnSelect = [this](int index) { SelectTexture(index); };
-  textureName_ = new QLabel(page);
-  textureName_->setGeometry(6, 204, 276, 16);
-  textureName_->setAlignment(Qt::AlignCenter);
-  otherTexture_ = new QPushButton(ToQ(OtherTexture), page);
-  otherTexture_->setGeometry(6, 226, 120, 23);
-  connect(otherTexture_, &QPushButton::clicked, this, [this] { ChooseTexture(); });
+  for (int i = 0; i < dxTextureCount; ++i) ui_.textures->SetCell(i, dxTextureCell(i));
+  ui_.textures->OnSelect = [this](int index) { SelectTexture(index); };
+  ui_.textureName = new QLabel(page);
+  ui_.textureName->setGeometry(6, 204, 276, 16);
+  ui_.textureName->setAlignment(Qt::AlignCenter);
+  ui_.otherTexture = new QPushButton(ToQ(OtherTexture), page);
+  ui_.otherTexture->setGeometry(6, 226, 120, 23);
+  connect(ui_.otherTexture, &QPushButton::clicked, this, [this] { ChooseTexture(); });
 }
 
 void TdxFEFDialog::CreatePatternPage(QWidget* page) {
-  patterns_ = new TdxFEFGrid(dxPatternColumns, dxPatternRows, kPatternCell, true, page);
-  patterns_->setGeometry(6, 6, dxPatternColumns * kPatternCell.width() + 2 * patterns_->frameWidth(),
-                        dxPatternRows * kPatternCell.height() + 2 * patterns_->frameWidth());
-  patterns_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  patterns_->OnSelect = [this](int index) { SelectPattern(index); };
-  patternName_ = new QLabel(page);
-  patternName_->setGeometry(6, 160, 276, 16);
-  patternName_->setAlignment(Qt::AlignCenter);
+  ui_.patterns = new TdxFEFGrid(dxPatternColumns, dxPatternRows, kPatternCell, true, page);
+  ui_.patterns->setGeometry(6, 6, dxPatternColumns * kPatternCell.width() + 2 * ui_.patterns->frameWidth(),
+                        dxPatternRows * kPatternCell.height() + 2 * ui_.patterns->frameWidth());
+  ui_.patterns->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ui_.patterns->OnSelect = [this](int index) { SelectPattern(index); };
+  ui_.patternName = new QLabel(page);
+  ui_.patternName->setGeometry(6, 160, 276, 16);
+  ui_.patternName->setAlignment(Qt::AlignCenter);
 
   auto combo = [&](const char* caption, int left, bool fore) {
     auto* label = new TdxPSFocusLabel(ToQ(caption), page);
@@ -307,38 +307,38 @@ void TdxFEFDialog::CreatePatternPage(QWidget* page) {
     };
     return box;
   };
-  foreground_ = combo(Foreground, 6, true);
-  background_ = combo(Background, 146, false);
-  invert_ = new QPushButton(ToQ(dxFillEffectsTexts::InvertColors), page);
-  invert_->setGeometry(6, 226, 110, 23);
-  connect(invert_, &QPushButton::clicked, this, [this] { InvertColors(); });
+  ui_.foreground = combo(Foreground, 6, true);
+  ui_.background = combo(Background, 146, false);
+  ui_.invert = new QPushButton(ToQ(dxFillEffectsTexts::InvertColors), page);
+  ui_.invert->setGeometry(6, 226, 110, 23);
+  connect(ui_.invert, &QPushButton::clicked, this, [this] { InvertColors(); });
 }
 
 void TdxFEFDialog::CreatePicturePage(QWidget* page) {
-  pictureBox_ = new TdxPSImageScrollBox(page);
-  pictureBox_->setGeometry(6, 6, 180, 190);
-  pictureBox_->SetHintText(NoPicture);
-  pictureBox_->SetMenuItems(0);
-  pictureBox_->installEventFilter(this);
-  pictureFile_ = new QLabel(page);
-  pictureFile_->setGeometry(6, 202, 276, 16);
-  selectPicture_ = new QPushButton(ToQ(SelectPicture), page);
-  selectPicture_->setGeometry(192, 6, 94, 23);
-  connect(selectPicture_, &QPushButton::clicked, this, [this] { ChoosePicture(); });
+  ui_.pictureBox = new TdxPSImageScrollBox(page);
+  ui_.pictureBox->setGeometry(6, 6, 180, 190);
+  ui_.pictureBox->SetHintText(NoPicture);
+  ui_.pictureBox->SetMenuItems(0);
+  ui_.pictureBox->installEventFilter(this);
+  ui_.pictureFile = new QLabel(page);
+  ui_.pictureFile->setGeometry(6, 202, 276, 16);
+  ui_.selectPicture = new QPushButton(ToQ(SelectPicture), page);
+  ui_.selectPicture->setGeometry(192, 6, 94, 23);
+  connect(ui_.selectPicture, &QPushButton::clicked, this, [this] { ChoosePicture(); });
   auto* modeLabel = new TdxPSFocusLabel(ToQ(dxFillEffectsTexts::PaintMode), page);
   modeLabel->setGeometry(192, 40, 94, 16);
-  paintMode_ = new QComboBox(page);
-  paintMode_->setGeometry(192, 57, 94, 22);
-  for (const char* mode : PaintModes) paintMode_->addItem(ToQ(mode));
-  modeLabel->setBuddy(paintMode_);
-  connect(paintMode_, &QComboBox::currentIndexChanged, this, [this](int index) {
+  ui_.paintMode = new QComboBox(page);
+  ui_.paintMode->setGeometry(192, 57, 94, 22);
+  for (const char* mode : PaintModes) ui_.paintMode->addItem(ToQ(mode));
+  modeLabel->setBuddy(ui_.paintMode);
+  connect(ui_.paintMode, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (!updating_ && index >= 0) SetPaintMode(TdxPicturePaintMode(index));
   });
-  preview_ = new QPushButton(ToQ(dxFillEffectsTexts::PreviewPicture), page);
-  preview_->setGeometry(192, 90, 94, 23);
-  connect(preview_, &QPushButton::clicked, this, [this] { PreviewPicture(); });
+  ui_.preview = new QPushButton(ToQ(dxFillEffectsTexts::PreviewPicture), page);
+  ui_.preview->setGeometry(192, 90, 94, 23);
+  connect(ui_.preview, &QPushButton::clicked, this, [this] { PreviewPicture(); });
 
-  pictureMenu_ = new QMenu(this);
+  ui_.pictureMenu = new QMenu(this);
   struct Item {
     const char* caption;
     QKeySequence key;
@@ -351,21 +351,21 @@ void TdxFEFDialog::CreatePicturePage(QWidget* page) {
                          {Copy, QKeySequence(Qt::CTRL | Qt::Key_C), &TdxFEFDialog::CopyPicture},
                          {Paste, QKeySequence(Qt::CTRL | Qt::Key_V), &TdxFEFDialog::PastePicture}};
   for (int i = 0; i < 6; ++i) {
-    if (i == 1 || i == 3) pictureMenu_->addSeparator();
-    QAction* action = pictureMenu_->addAction(ToQ(items[i].caption));
+    if (i == 1 || i == 3) ui_.pictureMenu->addSeparator();
+    QAction* action = ui_.pictureMenu->addAction(ToQ(items[i].caption));
     action->setShortcut(items[i].key);
     action->setShortcutContext(Qt::WidgetShortcut);
-    pictureBox_->addAction(action);
+    ui_.pictureBox->addAction(action);
     const auto command = items[i].command;
     connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
-    menuActions_[i] = action;
+    ui_.menuActions[i] = action;
   }
 }
 
 bool TdxFEFDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == pictureBox_ && event->type() == QEvent::ContextMenu) {
+  if (watched == ui_.pictureBox && event->type() == QEvent::ContextMenu) {
     UpdateControls();
-    pictureMenu_->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+    ui_.pictureMenu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
     return true;
   }
   return TdxPSDialogForm::eventFilter(watched, event);
@@ -379,32 +379,32 @@ void TdxFEFDialog::LoadFromBackground() {
   if (working_.BkColor() == clWhite && working_.Brush().Color == clWhite) working_.SetBrushColor(clBlack);
   foreColor_ = working_.Brush().Color;
   backColor_ = working_.BkColor();
-  foreground_->SetColorValue(foreColor_);
-  background_->SetColorValue(backColor_);
+  ui_.foreground->SetColorValue(foreColor_);
+  ui_.background->SetColorValue(backColor_);
   RefreshPatterns();
-  paintMode_->setCurrentIndex(int(working_.PictureMode()));
+  ui_.paintMode->setCurrentIndex(int(working_.PictureMode()));
 
   if (working_.Mode() == bmBrushBitmap && working_.HasPicture()) {
     const QImage picture = working_.Picture().Image();
     for (int i = 0; i < dxPatternCount; ++i)
       if (SameImage(dxPatternCell(i, ForegroundColor(), BackgroundColor()), picture)) {
-        patterns_->SetSelected(i);
+        ui_.patterns->SetSelected(i);
         choice_ = fcPattern;
-        tabs_->setCurrentIndex(fpPattern);
+        ui_.tabs->setCurrentIndex(fpPattern);
         return;
       }
     for (int i = 0; i < dxTextureCount; ++i)
       if (SameImage(dxTextureCell(i), picture)) {
-        textures_->SetSelected(i);
+        ui_.textures->SetSelected(i);
         choice_ = fcTexture;
-        tabs_->setCurrentIndex(fpTexture);
+        ui_.tabs->setCurrentIndex(fpTexture);
         return;
       }
   } else if (working_.Mode() == bmPicture && working_.HasPicture()) {
     picture_ = std::make_unique<TBitmap>(working_.Picture());
-    pictureBox_->SetGraphic(picture_.get());
+    ui_.pictureBox->SetGraphic(picture_.get());
     choice_ = fcPicture;
-    tabs_->setCurrentIndex(fpPicture);
+    ui_.tabs->setCurrentIndex(fpPicture);
   }
 }
 
@@ -413,16 +413,16 @@ void TdxFEFDialog::LoadFromBackground() {
 TColor TdxFEFDialog::ForegroundColor() const { return foreColor_; }
 TColor TdxFEFDialog::BackgroundColor() const { return backColor_; }
 TdxPicturePaintMode TdxFEFDialog::PaintMode() const {
-  return TdxPicturePaintMode(std::max(0, paintMode_->currentIndex()));
+  return TdxPicturePaintMode(std::max(0, ui_.paintMode->currentIndex()));
 }
 
 QImage TdxFEFDialog::ChosenImage() const {
   switch (choice_) {
     case fcTexture: {
-      const int index = textures_->Selected();
-      return index == textures_->ExtraIndex() ? extraTexture_ : dxTextureCell(index);
+      const int index = ui_.textures->Selected();
+      return index == ui_.textures->ExtraIndex() ? extraTexture_ : dxTextureCell(index);
     }
-    case fcPattern: return dxPatternCell(patterns_->Selected(), ForegroundColor(), BackgroundColor());
+    case fcPattern: return dxPatternCell(ui_.patterns->Selected(), ForegroundColor(), BackgroundColor());
     case fcPicture: return picture_ ? picture_->Image() : QImage();
     case fcNone: break;
   }
@@ -453,43 +453,43 @@ void TdxFEFDialog::Changed(TChoice choice) {
 }
 
 void TdxFEFDialog::UpdateControls() {
-  const int texture = textures_->Selected();
-  textureName_->setText(texture < 0 ? QString()
-                        : texture == textures_->ExtraIndex() ? textureName_->text()
+  const int texture = ui_.textures->Selected();
+  ui_.textureName->setText(texture < 0 ? QString()
+                        : texture == ui_.textures->ExtraIndex() ? ui_.textureName->text()
                                                               : ToQ(dxTextureNames[texture]));
-  const int pattern = patterns_->Selected();
-  patternName_->setText(pattern < 0 ? QString() : ToQ(dxPatternNames[pattern]));
-  invert_->setEnabled(ForegroundColor() != BackgroundColor());
+  const int pattern = ui_.patterns->Selected();
+  ui_.patternName->setText(pattern < 0 ? QString() : ToQ(dxPatternNames[pattern]));
+  ui_.invert->setEnabled(ForegroundColor() != BackgroundColor());
   const bool hasPicture = picture_ && !picture_->Empty();
-  paintMode_->setEnabled(hasPicture);
-  const QSize box = pictureBox_->viewport()->size();
-  preview_->setEnabled(hasPicture && (picture_->Width() > box.width() || picture_->Height() > box.height()));
-  pictureFile_->setText(ToQ(pictureFileName_));
-  menuActions_[0]->setEnabled(hasPicture);
-  menuActions_[2]->setEnabled(hasPicture);
-  menuActions_[3]->setEnabled(hasPicture);
-  menuActions_[4]->setEnabled(hasPicture);
-  menuActions_[5]->setEnabled(ClipboardHasFormat(TClipboardFormat::Bitmap) ||
+  ui_.paintMode->setEnabled(hasPicture);
+  const QSize box = ui_.pictureBox->viewport()->size();
+  ui_.preview->setEnabled(hasPicture && (picture_->Width() > box.width() || picture_->Height() > box.height()));
+  ui_.pictureFile->setText(ToQ(pictureFileName_));
+  ui_.menuActions[0]->setEnabled(hasPicture);
+  ui_.menuActions[2]->setEnabled(hasPicture);
+  ui_.menuActions[3]->setEnabled(hasPicture);
+  ui_.menuActions[4]->setEnabled(hasPicture);
+  ui_.menuActions[5]->setEnabled(ClipboardHasFormat(TClipboardFormat::Bitmap) ||
                               ClipboardHasFormat(TClipboardFormat::Picture));
-  apply_->setEnabled(modified_ && choice_ != fcNone);
-  sample_->update();
+  ui_.apply->setEnabled(modified_ && choice_ != fcNone);
+  ui_.sample->update();
 }
 
 void TdxFEFDialog::RefreshPatterns() {
-  for (int i = 0; i < dxPatternCount; ++i) patterns_->SetCell(i, dxPatternCell(i, ForegroundColor(), BackgroundColor()));
+  for (int i = 0; i < dxPatternCount; ++i) ui_.patterns->SetCell(i, dxPatternCell(i, ForegroundColor(), BackgroundColor()));
 }
 
 // ---- Commands -------------------------------------------------------------------
 
 void TdxFEFDialog::SelectTexture(int index) {
-  if (index < 0 || index >= textures_->Count()) return;
-  textures_->SetSelected(index);
+  if (index < 0 || index >= ui_.textures->Count()) return;
+  ui_.textures->SetSelected(index);
   Changed(fcTexture);
 }
 
 void TdxFEFDialog::SelectPattern(int index) {
   if (index < 0 || index >= dxPatternCount) return;
-  patterns_->SetSelected(index);
+  ui_.patterns->SetSelected(index);
   Changed(fcPattern);
 }
 
@@ -499,11 +499,11 @@ void TdxFEFDialog::SetColors(TColor foreground, TColor background) {
   {
     updating_ = true;
     ScopeExit done([this] { updating_ = false; });
-    foreground_->SetColorValue(foreground);
-    background_->SetColorValue(background);
+    ui_.foreground->SetColorValue(foreground);
+    ui_.background->SetColorValue(background);
   }
   RefreshPatterns();
-  if (patterns_->Selected() < 0) patterns_->SetSelected(0);
+  if (ui_.patterns->Selected() < 0) ui_.patterns->SetSelected(0);
   Changed(fcPattern);
 }
 
@@ -517,7 +517,7 @@ void TdxFEFDialog::SetPaintMode(TdxPicturePaintMode mode) {
   {
     updating_ = true;
     ScopeExit done([this] { updating_ = false; });
-    paintMode_->setCurrentIndex(int(mode));
+    ui_.paintMode->setCurrentIndex(int(mode));
   }
   Changed(fcPicture);
 }
@@ -543,9 +543,9 @@ bool TdxFEFDialog::LoadTexture(const std::string& fileName) {
     return false;
   }
   extraTexture_ = image;
-  textures_->SetCell(textures_->ExtraIndex(), image);
-  textureName_->setText(ToQ(BaseName(fileName)));
-  SelectTexture(textures_->ExtraIndex());
+  ui_.textures->SetCell(ui_.textures->ExtraIndex(), image);
+  ui_.textureName->setText(ToQ(BaseName(fileName)));
+  SelectTexture(ui_.textures->ExtraIndex());
   return true;
 }
 
@@ -561,7 +561,7 @@ bool TdxFEFDialog::LoadPicture(const std::string& fileName) {
   }
   picture_ = std::move(bitmap);
   pictureFileName_ = fileName;
-  pictureBox_->SetGraphic(picture_.get());
+  ui_.pictureBox->SetGraphic(picture_.get());
   Changed(fcPicture);
   return true;
 }
@@ -610,7 +610,7 @@ void TdxFEFDialog::DeletePicture() {
   if (!picture_ || picture_->Empty()) return;
   picture_.reset();
   pictureFileName_.clear();
-  pictureBox_->SetGraphic(nullptr);
+  ui_.pictureBox->SetGraphic(nullptr);
   Changed(choice_ == fcPicture ? fcNone : choice_);
 }
 
@@ -621,7 +621,7 @@ void TdxFEFDialog::PastePicture() {
   bitmap->SetImage(RasterOf(*graphic));
   picture_ = std::move(bitmap);
   pictureFileName_.clear();
-  pictureBox_->SetGraphic(picture_.get());
+  ui_.pictureBox->SetGraphic(picture_.get());
   Changed(fcPicture);
 }
 
@@ -634,7 +634,7 @@ void TdxFEFDialog::ApplyChoice() {
   }
   edited_.Assign(&working_);
   if (edited_.OnApply) edited_.OnApply(working_);
-  cancel_->setText(ToQ(Close));
+  ui_.cancel->setText(ToQ(Close));
   applied_ = true;
   modified_ = false;
   UpdateControls();
@@ -662,7 +662,7 @@ void TdxFEFDialog::LoadSettings() {
     initialDir_ = registry.ReadString("InitialDir");
     if (registry.ValueExists("ActivePage")) {
       const int page = registry.ReadInteger("ActivePage");
-      if (page >= 0 && page < tabs_->count()) tabs_->setCurrentIndex(page);
+      if (page >= 0 && page < ui_.tabs->count()) ui_.tabs->setCurrentIndex(page);
     }
   } catch (const std::exception&) {
   }
@@ -675,7 +675,7 @@ void TdxFEFDialog::SaveSettings() const {
     TRegistry registry;
     if (!registry.OpenKey("\\" + key, true)) return;
     registry.WriteString("InitialDir", initialDir_);
-    registry.WriteInteger("ActivePage", tabs_->currentIndex());
+    registry.WriteInteger("ActivePage", ui_.tabs->currentIndex());
   } catch (const std::exception&) {
   }
 }

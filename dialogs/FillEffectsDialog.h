@@ -146,26 +146,32 @@ class TdxFEFDialog : public TdxPSDialogForm {
 
   // ---- The controls (tests use them) ----
   // The two colour lists show the colours when they hold them.
-  QTabWidget* Tabs() const { return tabs_; }
-  TdxFEFGrid* TextureGrid() const { return textures_; }
-  TdxFEFGrid* PatternGrid() const { return patterns_; }
-  QLabel* TextureName() const { return textureName_; }
-  QLabel* PatternName() const { return patternName_; }
-  QPushButton* OtherTextureButton() const { return otherTexture_; }
-  TdxPSColorCombo* ForegroundCombo() const { return foreground_; }
-  TdxPSColorCombo* BackgroundCombo() const { return background_; }
-  QPushButton* InvertButton() const { return invert_; }
-  TdxPSImageScrollBox* PictureBox() const { return pictureBox_; }
-  QLabel* PictureFileName() const { return pictureFile_; }
-  QPushButton* SelectPictureButton() const { return selectPicture_; }
-  QComboBox* PaintModeCombo() const { return paintMode_; }
-  QPushButton* PreviewButton() const { return preview_; }
-  QMenu* PictureMenu() const { return pictureMenu_; }
-  QPushButton* OKButton() const { return ok_; }
-  QPushButton* CancelButton() const { return cancel_; }
-  QPushButton* ApplyButton() const { return apply_; }
-  QPushButton* HelpButton() const { return help_; }
-  TdxPSPaintPanel* SamplePanel() const { return sample_; }
+  // The controls, as CreateControls builds them.
+  struct Controls {
+    QTabWidget* tabs = nullptr;
+    TdxFEFGrid* textures = nullptr;
+    TdxFEFGrid* patterns = nullptr;
+    QLabel* textureName = nullptr;
+    QLabel* patternName = nullptr;
+    QPushButton* otherTexture = nullptr;
+    TdxPSColorCombo* foreground = nullptr;
+    TdxPSColorCombo* background = nullptr;
+    QPushButton* invert = nullptr;
+    TdxPSImageScrollBox* pictureBox = nullptr;
+    QLabel* pictureFile = nullptr;
+    QPushButton* selectPicture = nullptr;
+    QComboBox* paintMode = nullptr;
+    QPushButton* preview = nullptr;
+    QMenu* pictureMenu = nullptr;
+    QAction* menuActions[6] = {};
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* apply = nullptr;
+    QPushButton* help = nullptr;
+    QLabel* sampleLabel = nullptr;
+    TdxPSPaintPanel* sample = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -198,28 +204,7 @@ class TdxFEFDialog : public TdxPSDialogForm {
   std::string pictureFileName_;
   std::string initialDir_;
 
-  QTabWidget* tabs_ = nullptr;
-  TdxFEFGrid* textures_ = nullptr;
-  TdxFEFGrid* patterns_ = nullptr;
-  QLabel* textureName_ = nullptr;
-  QLabel* patternName_ = nullptr;
-  QPushButton* otherTexture_ = nullptr;
-  TdxPSColorCombo* foreground_ = nullptr;
-  TdxPSColorCombo* background_ = nullptr;
-  QPushButton* invert_ = nullptr;
-  TdxPSImageScrollBox* pictureBox_ = nullptr;
-  QLabel* pictureFile_ = nullptr;
-  QPushButton* selectPicture_ = nullptr;
-  QComboBox* paintMode_ = nullptr;
-  QPushButton* preview_ = nullptr;
-  QMenu* pictureMenu_ = nullptr;
-  QAction* menuActions_[6] = {};
-  QPushButton* ok_ = nullptr;
-  QPushButton* cancel_ = nullptr;
-  QPushButton* apply_ = nullptr;
-  QPushButton* help_ = nullptr;
-  QLabel* sampleLabel_ = nullptr;
-  TdxPSPaintPanel* sample_ = nullptr;
+  Controls ui_;
 };
 
 // Runs the fill-effects dialog on the background, owned by the owner's

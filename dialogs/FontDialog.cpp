@@ -22,20 +22,20 @@ TdxPSFontDialog::TdxPSFontDialog(const TFont& font, QWidget* parent) : QDialog(p
 
   // The toolkit's font chooser, taken in as a part of this window; it brings
   // the underline and strike-out boxes.
-  chooser_ = new QFontDialog(initial_, this);
-  chooser_->setWindowFlags(Qt::Widget);
-  chooser_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog | QFontDialog::ScalableFonts);
-  chooser_->setObjectName(QStringLiteral("FontChooser"));
+  ui_.chooser = new QFontDialog(initial_, this);
+  ui_.chooser->setWindowFlags(Qt::Widget);
+  ui_.chooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog | QFontDialog::ScalableFonts);
+  ui_.chooser->setObjectName(QStringLiteral("FontChooser"));
 
   auto* colorLabel = new QLabel(QStringLiteral("&Color:"), this);
-  colorBox_ = new TdxPSColorCombo(this);
-  colorBox_->setObjectName(QStringLiteral("ColorBox"));
-  colorBox_->SetColorTypes(dxBit(ctPure));
-  colorBox_->SetShowAutoColor(true);
-  colorBox_->SetAutoColor(clWindowText);
-  colorBox_->SetColorValue(font.Color);
-  colorBox_->setMinimumWidth(160);
-  colorLabel->setBuddy(colorBox_);
+  ui_.colorBox = new TdxPSColorCombo(this);
+  ui_.colorBox->setObjectName(QStringLiteral("ColorBox"));
+  ui_.colorBox->SetColorTypes(dxBit(ctPure));
+  ui_.colorBox->SetShowAutoColor(true);
+  ui_.colorBox->SetAutoColor(clWindowText);
+  ui_.colorBox->SetColorValue(font.Color);
+  ui_.colorBox->setMinimumWidth(160);
+  colorLabel->setBuddy(ui_.colorBox);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -43,16 +43,16 @@ TdxPSFontDialog::TdxPSFontDialog(const TFont& font, QWidget* parent) : QDialog(p
 
   auto* colorRow = new QHBoxLayout;
   colorRow->addWidget(colorLabel);
-  colorRow->addWidget(colorBox_);
+  colorRow->addWidget(ui_.colorBox);
   colorRow->addStretch(1);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(chooser_, 1);
+  layout->addWidget(ui_.chooser, 1);
   layout->addLayout(colorRow);
   layout->addWidget(buttons);
-  chooser_->show();
+  ui_.chooser->show();
   // Escape in the chooser's boxes closes this window, not the chooser inside it.
-  connect(chooser_, &QDialog::finished, this, [this](int result) {
-    chooser_->show();
+  connect(ui_.chooser, &QDialog::finished, this, [this](int result) {
+    ui_.chooser->show();
     done(result);
   });
 }
@@ -64,7 +64,7 @@ void TdxPSFontDialog::Choose(const TFont& font) {
 
 TFont TdxPSFontDialog::SelectedFont() const {
   if (chosen_) return *chosen_;
-  const QFont chosen = chooser_->currentFont();
+  const QFont chosen = ui_.chooser->currentFont();
   TFont result = font_;
   if (chosen.family() != initial_.family()) result.Name = FromQ(chosen.family());
   if (chosen.pointSize() > 0) result.SetSize(chosen.pointSize());
@@ -74,6 +74,6 @@ TFont TdxPSFontDialog::SelectedFont() const {
   if (chosen.underline()) style |= fsUnderline;
   if (chosen.strikeOut()) style |= fsStrikeOut;
   result.Style = style;
-  result.Color = colorBox_->ColorValue();
+  result.Color = ui_.colorBox->ColorValue();
   return result;
 }

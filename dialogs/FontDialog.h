@@ -24,13 +24,16 @@ class TdxPSFontDialog : public QDialog {
   // Closes the dialog with OK and font as the choice.
   void Choose(const TFont& font);
 
-  QFontDialog* FontChooser() const { return chooser_; }
-  TdxPSColorCombo* ColorBox() const { return colorBox_; }
+  // The controls, as CreateControls builds them.
+  struct Controls {
+    QFontDialog* chooser = nullptr;
+    TdxPSColorCombo* colorBox = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
 
  private:
   TFont font_;
   std::optional<TFont> chosen_;
   QFont initial_;
-  QFontDialog* chooser_ = nullptr;
-  TdxPSColorCombo* colorBox_ = nullptr;
+  Controls ui_;
 };

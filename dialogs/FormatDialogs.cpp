@@ -176,33 +176,33 @@ TdxfmDateTimeFormats::TdxfmDateTimeFormats(TdxDateTimeFormatDlgData& data, QWidg
       autoUpdateValue_(data.AutoUpdateDateTime) {
   setWindowTitle(QStringLiteral("Date and Time"));
 
-  dateLabel_ = new TdxPSFocusLabel(QStringLiteral("&Available Date Formats:"), this);
-  dateLabel_->setGeometry(8, 8, 266, 14);
-  dateList_ = new QListWidget(this);
-  dateList_->setGeometry(8, 24, 266, 150);
-  dateLabel_->setBuddy(dateList_);
+  ui_.dateLabel = new TdxPSFocusLabel(QStringLiteral("&Available Date Formats:"), this);
+  ui_.dateLabel->setGeometry(8, 8, 266, 14);
+  ui_.dateList = new QListWidget(this);
+  ui_.dateList->setGeometry(8, 24, 266, 150);
+  ui_.dateLabel->setBuddy(ui_.dateList);
 
-  timeLabel_ = new TdxPSFocusLabel(QStringLiteral("Available &Time Formats:"), this);
-  timeLabel_->setGeometry(8, 182, 266, 14);
-  timeList_ = new QListWidget(this);
-  timeList_->setGeometry(8, 198, 266, 68);
-  timeLabel_->setBuddy(timeList_);
+  ui_.timeLabel = new TdxPSFocusLabel(QStringLiteral("Available &Time Formats:"), this);
+  ui_.timeLabel->setGeometry(8, 182, 266, 14);
+  ui_.timeList = new QListWidget(this);
+  ui_.timeList->setGeometry(8, 198, 266, 68);
+  ui_.timeLabel->setBuddy(ui_.timeList);
 
-  autoUpdate_ = new QCheckBox(QStringLiteral("&Update Automatically"), this);
-  autoUpdate_->setGeometry(8, 276, 180, 17);
-  default_ = new QPushButton(QStringLiteral("&Default..."), this);
-  default_->setGeometry(199, 273, 75, 23);
+  ui_.autoUpdate = new QCheckBox(QStringLiteral("&Update Automatically"), this);
+  ui_.autoUpdate->setGeometry(8, 276, 180, 17);
+  ui_.defaultButton = new QPushButton(QStringLiteral("&Default..."), this);
+  ui_.defaultButton->setGeometry(199, 273, 75, 23);
   PlaceButtons(311, 274);
 
   // Today's date and the current time, each in every picture of its list.
   filling_ = true;
   const double now = dxNow();
-  for (const std::string& picture : *data.DateFormats) dateList_->addItem(ToQ(dxFormatDate(now, picture)));
-  for (const std::string& picture : *data.TimeFormats) timeList_->addItem(ToQ(dxFormatTime(now, picture)));
-  dateList_->setCurrentRow(data.DateFormatIndex);
-  timeList_->setCurrentRow(data.TimeFormatIndex);
-  autoUpdate_->setChecked(data.AutoUpdateDateTime);
-  default_->setVisible(data.ShowAsDefaultButton);
+  for (const std::string& picture : *data.DateFormats) ui_.dateList->addItem(ToQ(dxFormatDate(now, picture)));
+  for (const std::string& picture : *data.TimeFormats) ui_.timeList->addItem(ToQ(dxFormatTime(now, picture)));
+  ui_.dateList->setCurrentRow(data.DateFormatIndex);
+  ui_.timeList->setCurrentRow(data.TimeFormatIndex);
+  ui_.autoUpdate->setChecked(data.AutoUpdateDateTime);
+  ui_.defaultButton->setVisible(data.ShowAsDefaultButton);
   filling_ = false;
   UpdateDefaultButton();
 
@@ -214,27 +214,27 @@ TdxfmDateTimeFormats::TdxfmDateTimeFormats(TdxDateTimeFormatDlgData& data, QWidg
       UpdateDefaultButton();
     };
   };
-  connect(dateList_, &QListWidget::currentRowChanged, this, choose(dateList_, dateIndex_));
-  connect(dateList_, &QListWidget::itemClicked, this, choose(dateList_, dateIndex_));
-  connect(timeList_, &QListWidget::currentRowChanged, this, choose(timeList_, timeIndex_));
-  connect(timeList_, &QListWidget::itemClicked, this, choose(timeList_, timeIndex_));
-  connect(dateList_, &QListWidget::itemDoubleClicked, this, [this] { SetModalResult(mrOk); });
-  connect(timeList_, &QListWidget::itemDoubleClicked, this, [this] { SetModalResult(mrOk); });
-  connect(autoUpdate_, &QCheckBox::clicked, this, [this](bool checked) {
+  connect(ui_.dateList, &QListWidget::currentRowChanged, this, choose(ui_.dateList, dateIndex_));
+  connect(ui_.dateList, &QListWidget::itemClicked, this, choose(ui_.dateList, dateIndex_));
+  connect(ui_.timeList, &QListWidget::currentRowChanged, this, choose(ui_.timeList, timeIndex_));
+  connect(ui_.timeList, &QListWidget::itemClicked, this, choose(ui_.timeList, timeIndex_));
+  connect(ui_.dateList, &QListWidget::itemDoubleClicked, this, [this] { SetModalResult(mrOk); });
+  connect(ui_.timeList, &QListWidget::itemDoubleClicked, this, [this] { SetModalResult(mrOk); });
+  connect(ui_.autoUpdate, &QCheckBox::clicked, this, [this](bool checked) {
     autoUpdateValue_ = checked;
     SetModified();
   });
-  connect(default_, &QPushButton::clicked, this, [this] { AskDefault(); });
+  connect(ui_.defaultButton, &QPushButton::clicked, this, [this] { AskDefault(); });
 }
 
 void TdxfmDateTimeFormats::UpdateDefaultButton() {
-  default_->setEnabled(dateList_->currentRow() >= 0 && timeList_->currentRow() >= 0);
+  ui_.defaultButton->setEnabled(ui_.dateList->currentRow() >= 0 && ui_.timeList->currentRow() >= 0);
 }
 
 void TdxfmDateTimeFormats::AskDefault() {
   try {
-    const std::string date = dateList_->currentItem() ? FromQ(dateList_->currentItem()->text()) : "";
-    const std::string time = timeList_->currentItem() ? FromQ(timeList_->currentItem()->text()) : "";
+    const std::string date = ui_.dateList->currentItem() ? FromQ(ui_.dateList->currentItem()->text()) : "";
+    const std::string time = ui_.timeList->currentItem() ? FromQ(ui_.timeList->currentItem()->text()) : "";
     if (MessageQuestion(Format("Do you want to change the default date and time formats to match \"%s\"  - \"%s\" ?",
                                date.c_str(), time.c_str()))) {
       makeDefault_ = true;
@@ -272,89 +272,89 @@ TdxfmPageNumberFormat::TdxfmPageNumberFormat(TdxPageNumberFormatDlgData& data, Q
       startPageIndex_(std::clamp(data.StartPageIndex, 1, kMaxStartPageIndex)) {
   setWindowTitle(QStringLiteral("Page Number Format"));
 
-  formatLabel_ = new TdxPSFocusLabel(QStringLiteral("Number &Format:"), this);
+  ui_.formatLabel = new TdxPSFocusLabel(QStringLiteral("Number &Format:"), this);
   // The label takes the width its text needs in the font at hand; the list
   // keeps its right edge.
-  const int labelWidth = std::max(86, formatLabel_->sizeHint().width());
-  formatLabel_->setGeometry(8, 12, labelWidth, 14);
-  formats_ = new QComboBox(this);
-  formats_->setGeometry(10 + labelWidth, 8, 229 - labelWidth, 22);
-  formatLabel_->setBuddy(formats_);
-  formatLabel_->OnClick = [this] {
-    formats_->setFocus(Qt::MouseFocusReason);
-    formats_->showPopup();
+  const int labelWidth = std::max(86, ui_.formatLabel->sizeHint().width());
+  ui_.formatLabel->setGeometry(8, 12, labelWidth, 14);
+  ui_.formats = new QComboBox(this);
+  ui_.formats->setGeometry(10 + labelWidth, 8, 229 - labelWidth, 22);
+  ui_.formatLabel->setBuddy(ui_.formats);
+  ui_.formatLabel->OnClick = [this] {
+    ui_.formats->setFocus(Qt::MouseFocusReason);
+    ui_.formats->showPopup();
   };
 
-  group_ = new QGroupBox(QStringLiteral("Page Numbering"), this);
-  group_->setGeometry(8, 40, 231, 88);
-  continue_ = new QRadioButton(QStringLiteral("&Continue from Previous Section"), group_);
-  continue_->setGeometry(12, 22, 212, 17);
-  startAt_ = new QRadioButton(QStringLiteral("Start &at:"), group_);
-  startAt_->setGeometry(12, 55, 80, 17);
-  startEdit_ = new TdxPSValueEdit(group_);
-  startEdit_->setGeometry(96, 52, 80, std::max(22, startEdit_->MinimumBoxHeight()));
-  startEdit_->SetMinValue(1);
-  startEdit_->SetMaxValue(kMaxStartPageIndex);
+  ui_.group = new QGroupBox(QStringLiteral("Page Numbering"), this);
+  ui_.group->setGeometry(8, 40, 231, 88);
+  ui_.continueButton = new QRadioButton(QStringLiteral("&Continue from Previous Section"), ui_.group);
+  ui_.continueButton->setGeometry(12, 22, 212, 17);
+  ui_.startAt = new QRadioButton(QStringLiteral("Start &at:"), ui_.group);
+  ui_.startAt->setGeometry(12, 55, 80, 17);
+  ui_.startEdit = new TdxPSValueEdit(ui_.group);
+  ui_.startEdit->setGeometry(96, 52, 80, std::max(22, ui_.startEdit->MinimumBoxHeight()));
+  ui_.startEdit->SetMinValue(1);
+  ui_.startEdit->SetMaxValue(kMaxStartPageIndex);
 
-  default_ = new QPushButton(QStringLiteral("&Default..."), this);
-  default_->setGeometry(8, 140, 75, 23);
+  ui_.defaultButton = new QPushButton(QStringLiteral("&Default..."), this);
+  ui_.defaultButton->setGeometry(8, 140, 75, 23);
   PlaceButtons(178, 239, 73, 6);
 
   filling_ = true;
-  for (const std::string& caption : *data.PageNumberFormats) formats_->addItem(ToQ(caption));
-  formats_->setCurrentIndex(formatIndex_);
-  continue_->setEnabled(data.ContinuousPageIndexesSupported);
-  continue_->setChecked(continuous_);
-  startAt_->setChecked(!continuous_);
-  startEdit_->SetIntValueType(TdxPSValueEdit::FromPageNumberFormat(data.PageNumberFormat));
+  for (const std::string& caption : *data.PageNumberFormats) ui_.formats->addItem(ToQ(caption));
+  ui_.formats->setCurrentIndex(formatIndex_);
+  ui_.continueButton->setEnabled(data.ContinuousPageIndexesSupported);
+  ui_.continueButton->setChecked(continuous_);
+  ui_.startAt->setChecked(!continuous_);
+  ui_.startEdit->SetIntValueType(TdxPSValueEdit::FromPageNumberFormat(data.PageNumberFormat));
   if (continuous_)
-    startEdit_->clear();
+    ui_.startEdit->clear();
   else
-    startEdit_->SetValue(startPageIndex_);
-  default_->setVisible(data.ShowAsDefaultButton);
+    ui_.startEdit->SetValue(startPageIndex_);
+  ui_.defaultButton->setVisible(data.ShowAsDefaultButton);
   filling_ = false;
 
-  connect(formats_, &QComboBox::currentIndexChanged, this, [this](int index) {
+  connect(ui_.formats, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (filling_ || index < 0) return;
     // The number stays and shows in the new style; an empty box stays empty.
-    const bool empty = startEdit_->text().isEmpty();
-    startEdit_->SetIntValueType(TdxPSValueEdit::FromPageNumberFormat(TdxPageNumberFormat(index)));
-    if (empty) startEdit_->clear();
+    const bool empty = ui_.startEdit->text().isEmpty();
+    ui_.startEdit->SetIntValueType(TdxPSValueEdit::FromPageNumberFormat(TdxPageNumberFormat(index)));
+    if (empty) ui_.startEdit->clear();
     formatIndex_ = index;
     SetModified();
   });
-  startEdit_->OnChange = [this](TdxPSSpinEdit&) {
+  ui_.startEdit->OnChange = [this](TdxPSSpinEdit&) {
     if (filling_) return;
     if (continuous_) {
       continuous_ = false;
-      startAt_->setChecked(true);
+      ui_.startAt->setChecked(true);
     }
     SetModified();
   };
-  startEdit_->OnExit = [this](TdxPSSpinEdit&) {
+  ui_.startEdit->OnExit = [this](TdxPSSpinEdit&) {
     // Leaving the box re-writes its value; with continuation on it stays empty.
     if (continuous_)
-      startEdit_->clear();
+      ui_.startEdit->clear();
     else
       StoreStartValue();
   };
-  connect(continue_, &QRadioButton::clicked, this, [this] {
+  connect(ui_.continueButton, &QRadioButton::clicked, this, [this] {
     if (continuous_) return;
     continuous_ = true;
-    startEdit_->clear();
+    ui_.startEdit->clear();
     SetModified();
   });
-  connect(startAt_, &QRadioButton::clicked, this, [this] {
+  connect(ui_.startAt, &QRadioButton::clicked, this, [this] {
     if (!continuous_) return;
     continuous_ = false;
-    startEdit_->SetValue(1);
-    startEdit_->setFocus(Qt::OtherFocusReason);
+    ui_.startEdit->SetValue(1);
+    ui_.startEdit->setFocus(Qt::OtherFocusReason);
     StoreStartValue();
     SetModified();
   });
-  connect(default_, &QPushButton::clicked, this, [this] {
+  connect(ui_.defaultButton, &QPushButton::clicked, this, [this] {
     try {
-      const std::string caption = FromQ(formats_->currentText());
+      const std::string caption = FromQ(ui_.formats->currentText());
       if (MessageQuestion(
               Format("Do you want to change the default Page numbering format to match \"%s\" ?", caption.c_str()))) {
         makeDefault_ = true;
@@ -367,7 +367,7 @@ TdxfmPageNumberFormat::TdxfmPageNumberFormat(TdxPageNumberFormatDlgData& data, Q
 }
 
 void TdxfmPageNumberFormat::StoreStartValue() {
-  if (!continuous_ && !startEdit_->text().isEmpty()) startPageIndex_ = startEdit_->AsInteger();
+  if (!continuous_ && !ui_.startEdit->text().isEmpty()) startPageIndex_ = ui_.startEdit->AsInteger();
 }
 
 bool TdxfmPageNumberFormat::CanCloseOk() {

@@ -135,12 +135,16 @@ class TdxfmDateTimeFormats : public TCustomdxPSFmtDialog {
   explicit TdxfmDateTimeFormats(TdxDateTimeFormatDlgData& data, QWidget* parent = nullptr);
   std::string FormClassName() const override { return "TdxfmDateTimeFormats"; }
 
-  QListWidget* DateList() const { return dateList_; }
-  QListWidget* TimeList() const { return timeList_; }
-  QCheckBox* AutoUpdateBox() const { return autoUpdate_; }
-  QPushButton* DefaultButton() const { return default_; }
-  TdxPSFocusLabel* DateLabel() const { return dateLabel_; }
-  TdxPSFocusLabel* TimeLabel() const { return timeLabel_; }
+  // The controls, as CreateControls builds them.
+  struct Controls {
+    TdxPSFocusLabel* dateLabel = nullptr;
+    TdxPSFocusLabel* timeLabel = nullptr;
+    QListWidget* dateList = nullptr;
+    QListWidget* timeList = nullptr;
+    QCheckBox* autoUpdate = nullptr;
+    QPushButton* defaultButton = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
 
   // Hands the values back after OK with a change.
   void Apply();
@@ -153,12 +157,7 @@ class TdxfmDateTimeFormats : public TCustomdxPSFmtDialog {
   int dateIndex_, timeIndex_;
   bool autoUpdateValue_;
   bool makeDefault_ = false;
-  TdxPSFocusLabel* dateLabel_;
-  TdxPSFocusLabel* timeLabel_;
-  QListWidget* dateList_;
-  QListWidget* timeList_;
-  QCheckBox* autoUpdate_;
-  QPushButton* default_;
+  Controls ui_;
 };
 
 // False at once without data or lists, or with an index outside its list.
@@ -182,13 +181,17 @@ class TdxfmPageNumberFormat : public TCustomdxPSFmtDialog {
   explicit TdxfmPageNumberFormat(TdxPageNumberFormatDlgData& data, QWidget* parent = nullptr);
   std::string FormClassName() const override { return "TdxfmPageNumberFormat"; }
 
-  QComboBox* FormatList() const { return formats_; }
-  TdxPSFocusLabel* FormatLabel() const { return formatLabel_; }
-  QGroupBox* NumberingGroup() const { return group_; }
-  QRadioButton* ContinueButton() const { return continue_; }
-  QRadioButton* StartAtButton() const { return startAt_; }
-  TdxPSValueEdit* StartAtEdit() const { return startEdit_; }
-  QPushButton* DefaultButton() const { return default_; }
+  // The controls, as CreateControls builds them.
+  struct Controls {
+    TdxPSFocusLabel* formatLabel = nullptr;
+    QComboBox* formats = nullptr;
+    QGroupBox* group = nullptr;
+    QRadioButton* continueButton = nullptr;
+    QRadioButton* startAt = nullptr;
+    TdxPSValueEdit* startEdit = nullptr;
+    QPushButton* defaultButton = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
 
   void Apply();
 
@@ -203,13 +206,7 @@ class TdxfmPageNumberFormat : public TCustomdxPSFmtDialog {
   bool continuous_;
   int startPageIndex_;
   bool makeDefault_ = false;
-  TdxPSFocusLabel* formatLabel_;
-  QComboBox* formats_;
-  QGroupBox* group_;
-  QRadioButton* continue_;
-  QRadioButton* startAt_;
-  TdxPSValueEdit* startEdit_;
-  QPushButton* default_;
+  Controls ui_;
 };
 
 // False at once without data or captions, or with a format outside the list.
@@ -227,17 +224,28 @@ class TdxfmReportTitleProperties : public TCustomdxPSFmtDialog {
   // The edited copy (a title without a link).
   TdxReportTitle& Title() { return title_; }
 
-  QComboBox* ModeList() const { return mode_; }
-  QTabWidget* Tabs() const { return tabs_; }
-  QPlainTextEdit* TextBox() const { return text_; }
-  QComboBox* HorzList() const { return horz_; }
-  QComboBox* VertList() const { return vert_; }
-  QCheckBox* TransparentBox() const { return transparent_; }
-  TdxPSColorCombo* ColorList() const { return color_; }
-  QLineEdit* FontInfo() const { return fontInfo_; }
-  QPushButton* FontButton() const { return fontButton_; }
-  QCheckBox* AdjustBox() const { return adjust_; }
-  QPushButton* RestoreDefaultsButton() const { return restore_; }
+  // The controls, as CreateControls builds them.
+  struct Controls {
+    TdxPSFocusLabel* modeLabel = nullptr;
+    QComboBox* mode = nullptr;
+    QTabWidget* tabs = nullptr;
+    QWidget* textPage = nullptr;
+    QWidget* propsPage = nullptr;
+    QPlainTextEdit* text = nullptr;
+    QGroupBox* alignment = nullptr;
+    QLabel* horzLabel = nullptr;
+    QLabel* vertLabel = nullptr;
+    QComboBox* horz = nullptr;
+    QComboBox* vert = nullptr;
+    QCheckBox* transparent = nullptr;
+    QLabel* colorLabel = nullptr;
+    TdxPSColorCombo* color = nullptr;
+    QLineEdit* fontInfo = nullptr;
+    QPushButton* fontButton = nullptr;
+    QCheckBox* adjust = nullptr;
+    QPushButton* restore = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
 
   // The small pictures of the alignment lists: 3 x list (0 horizontal,
   // 1 vertical) + entry index.
@@ -262,24 +270,7 @@ class TdxfmReportTitleProperties : public TCustomdxPSFmtDialog {
   void SaveActivePage();
 
   TdxReportTitle title_;
-  TdxPSFocusLabel* modeLabel_;
-  QComboBox* mode_;
-  QTabWidget* tabs_;
-  QWidget* textPage_;
-  QWidget* propsPage_;
-  QPlainTextEdit* text_;
-  QGroupBox* alignment_;
-  QLabel* horzLabel_;
-  QLabel* vertLabel_;
-  QComboBox* horz_;
-  QComboBox* vert_;
-  QCheckBox* transparent_;
-  QLabel* colorLabel_;
-  TdxPSColorCombo* color_;
-  QLineEdit* fontInfo_;
-  QPushButton* fontButton_;
-  QCheckBox* adjust_;
-  QPushButton* restore_;
+  Controls ui_;
 };
 
 // On true the edited copy has been assigned to title.
@@ -314,14 +305,18 @@ class TdxfmPSReportProperties : public TCustomdxPSFmtDialog {
   // The creation date: long date, ",   ", time.
   static std::string CreationText(double dateTime);
 
-  QTabWidget* Tabs() const { return tabs_; }
-  QLineEdit* NameBox() const { return name_; }
-  QLineEdit* CreatorBox() const { return creator_; }
-  QLineEdit* CreatedBox() const { return created_; }
-  QTabWidget* InnerTabs() const { return inner_; }
-  QPlainTextEdit* DescriptionBox() const { return description_; }
-  TdxPSImageScrollBox* PreviewBox() const { return preview_; }
-  QPushButton* PreviewButton() const { return previewButton_; }
+  // The controls, as CreateControls builds them.
+  struct Controls {
+    QTabWidget* tabs = nullptr;
+    QLineEdit* name = nullptr;
+    QLineEdit* creator = nullptr;
+    QLineEdit* created = nullptr;
+    QTabWidget* inner = nullptr;
+    QPlainTextEdit* description = nullptr;
+    TdxPSImageScrollBox* preview = nullptr;
+    QPushButton* previewButton = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
 
   // Writes name and description into the document (one update bracket).
   void Apply();
@@ -331,14 +326,7 @@ class TdxfmPSReportProperties : public TCustomdxPSFmtDialog {
 
  private:
   TdxPSReportPropertiesItem& item_;
-  QTabWidget* tabs_;
-  QLineEdit* name_;
-  QLineEdit* creator_;
-  QLineEdit* created_;
-  QTabWidget* inner_;
-  QPlainTextEdit* description_;
-  TdxPSImageScrollBox* preview_;
-  QPushButton* previewButton_;
+  Controls ui_;
 };
 
 // Runs the sheet for a stored report; true when OK wrote a change back.

@@ -76,8 +76,6 @@ QImage MakeImage(int w, int h) {
   return image;
 }
 
-QGroupBox* NewGroup(const char* caption, QWidget* parent) { return new QGroupBox(ToQ(caption), parent); }
-
 int AskWarning(TdxPageSetupWarning kind, const std::string& text, const std::vector<std::string>& buttons,
                QWidget* parent) {
   TdxPageSetupWarningBox box(kind, text, buttons, parent);
@@ -181,17 +179,17 @@ TdxfmPageSetupDialog::~TdxfmPageSetupDialog() {
   finished_ = true;
   // Children outlive the working copy while the window is taken apart: no
   // handler may reach it any more.
-  for (QPlainTextEdit* box : textBoxes_)
+  for (QPlainTextEdit* box : ui_.textBoxes)
     if (box) box->removeEventFilter(this);
-  for (TdxPSSpinEdit* box : {paperWidth_, paperHeight_, scaleFactor_, fitWide_, fitTall_, marginBoxes_[0],
-                             marginBoxes_[1], marginBoxes_[2], marginBoxes_[3], marginBoxes_[4], marginBoxes_[5]}) {
+  for (TdxPSSpinEdit* box : {ui_.paperWidth, ui_.paperHeight, ui_.scaleFactor, ui_.fitWide, ui_.fitTall, ui_.marginBoxes[0],
+                             ui_.marginBoxes[1], ui_.marginBoxes[2], ui_.marginBoxes[3], ui_.marginBoxes[4], ui_.marginBoxes[5]}) {
     if (!box) continue;
     box->OnChange = nullptr;
     box->OnExit = nullptr;
     box->OnEnter = nullptr;
     box->OnButtonClick = nullptr;
   }
-  for (TdxPreview* preview : {sample_, orientationPreview_}) {
+  for (TdxPreview* preview : {ui_.sample, ui_.orientationPreview}) {
     if (!preview) continue;
     preview->OnDrawPageContent = nullptr;
     preview->OnAfterDragMargin = nullptr;
@@ -205,65 +203,65 @@ void TdxfmPageSetupDialog::CreateControls() {
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
 
-  stylePanel_ = new QWidget(this);
-  stylePanel_->setFixedHeight(34);
+  ui_.stylePanel = new QWidget(this);
+  ui_.stylePanel->setFixedHeight(34);
   {
-    auto* row = new QHBoxLayout(stylePanel_);
+    auto* row = new QHBoxLayout(ui_.stylePanel);
     row->setContentsMargins(8, 8, 8, 2);
-    auto* label = new QLabel(ToQ(StyleName), stylePanel_);
-    styleName_ = new QLineEdit(stylePanel_);
-    styleName_->setMaxLength(kMaxStyleCaption);
-    label->setBuddy(styleName_);
+    auto* label = new QLabel(ToQ(StyleName), ui_.stylePanel);
+    ui_.styleName = new QLineEdit(ui_.stylePanel);
+    ui_.styleName->setMaxLength(kMaxStyleCaption);
+    label->setBuddy(ui_.styleName);
     row->addWidget(label);
-    row->addWidget(styleName_, 1);
-    connect(styleName_, &QLineEdit::textEdited, this, [this] { SetModified(); });
-    connect(styleName_, &QLineEdit::editingFinished, this, [this] { StyleNameLeft(); });
+    row->addWidget(ui_.styleName, 1);
+    connect(ui_.styleName, &QLineEdit::textEdited, this, [this] { SetModified(); });
+    connect(ui_.styleName, &QLineEdit::editingFinished, this, [this] { StyleNameLeft(); });
   }
-  root->addWidget(stylePanel_);
+  root->addWidget(ui_.stylePanel);
 
   auto* tabHolder = new QWidget(this);
   {
     auto* l = new QVBoxLayout(tabHolder);
     l->setContentsMargins(8, 8, 8, 0);
-    tabs_ = new QTabWidget(tabHolder);
-    l->addWidget(tabs_);
+    ui_.tabs = new QTabWidget(tabHolder);
+    l->addWidget(ui_.tabs);
   }
   root->addWidget(tabHolder);
-  sheets_[pstPage] = CreatePageTab();
-  sheets_[pstMargins] = CreateMarginsTab();
-  sheets_[pstHeaderFooter] = CreateHeaderFooterTab();
-  sheets_[pstScaling] = CreateScalingTab();
-  tabs_->addTab(sheets_[pstPage], ToQ(TabPage));
-  tabs_->addTab(sheets_[pstMargins], ToQ(TabMargins));
-  tabs_->addTab(sheets_[pstHeaderFooter], ToQ(TabHeaderFooter));
-  tabs_->addTab(sheets_[pstScaling], ToQ(TabScaling));
-  connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { TabChanged(index); });
+  ui_.sheets[pstPage] = CreatePageTab();
+  ui_.sheets[pstMargins] = CreateMarginsTab();
+  ui_.sheets[pstHeaderFooter] = CreateHeaderFooterTab();
+  ui_.sheets[pstScaling] = CreateScalingTab();
+  ui_.tabs->addTab(ui_.sheets[pstPage], ToQ(TabPage));
+  ui_.tabs->addTab(ui_.sheets[pstMargins], ToQ(TabMargins));
+  ui_.tabs->addTab(ui_.sheets[pstHeaderFooter], ToQ(TabHeaderFooter));
+  ui_.tabs->addTab(ui_.sheets[pstScaling], ToQ(TabScaling));
+  connect(ui_.tabs, &QTabWidget::currentChanged, this, [this](int index) { TabChanged(index); });
 
-  buttonPanel_ = new QWidget(this);
-  buttonPanel_->setFixedHeight(kButtonPanelHeight);
-  ok_ = new QPushButton(ToQ(OK), buttonPanel_);
-  cancel_ = new QPushButton(ToQ(Cancel), buttonPanel_);
-  help_ = new QPushButton(ToQ(Help), buttonPanel_);
-  options_ = new QPushButton(ToQ(Options), buttonPanel_);
-  preview_ = new QPushButton(ToQ(PrintPreview), buttonPanel_);
-  print_ = new QPushButton(ToQ(Print), buttonPanel_);
-  ok_->setDefault(true);
-  connect(ok_, &QPushButton::clicked, this, [this] { CloseWithOK(); });
-  connect(cancel_, &QPushButton::clicked, this, [this] { CloseWithCancel(); });
-  connect(options_, &QPushButton::clicked, this, [this] {
+  ui_.buttonPanel = new QWidget(this);
+  ui_.buttonPanel->setFixedHeight(kButtonPanelHeight);
+  ui_.ok = new QPushButton(ToQ(OK), ui_.buttonPanel);
+  ui_.cancel = new QPushButton(ToQ(Cancel), ui_.buttonPanel);
+  ui_.help = new QPushButton(ToQ(Help), ui_.buttonPanel);
+  ui_.options = new QPushButton(ToQ(Options), ui_.buttonPanel);
+  ui_.preview = new QPushButton(ToQ(PrintPreview), ui_.buttonPanel);
+  ui_.print = new QPushButton(ToQ(Print), ui_.buttonPanel);
+  ui_.ok->setDefault(true);
+  connect(ui_.ok, &QPushButton::clicked, this, [this] { CloseWithOK(); });
+  connect(ui_.cancel, &QPushButton::clicked, this, [this] { CloseWithCancel(); });
+  connect(ui_.options, &QPushButton::clicked, this, [this] {
     if (working_ && working_->EditOptions()) modified_ = true;
   });
-  connect(preview_, &QPushButton::clicked, this, [this] {
+  connect(ui_.preview, &QPushButton::clicked, this, [this] {
     modified_ = true;
     previewChosen_ = true;
     CloseWithOK();
   });
-  connect(print_, &QPushButton::clicked, this, [this] {
+  connect(ui_.print, &QPushButton::clicked, this, [this] {
     modified_ = true;
     printChosen_ = true;
     CloseWithOK();
   });
-  root->addWidget(buttonPanel_);
+  root->addWidget(ui_.buttonPanel);
 }
 
 // ---------------------------------------------------------------------------
@@ -284,26 +282,26 @@ void TdxfmPageSetupDialog::Initialize(TdxPageSetupDlgData& data) {
   onClose_ = data.OnClose;
   onCustomDrawPreview_ = data.OnCustomDrawPreview;
 
-  options_->setEnabled(data.ButtonsEnabled & dxBit(psbStyleOptions));
-  preview_->setEnabled(data.ButtonsEnabled & dxBit(psbPreview));
-  print_->setEnabled(data.ButtonsEnabled & dxBit(psbPrint));
-  options_->setVisible(data.ButtonsVisible & dxBit(psbStyleOptions));
-  preview_->setVisible(data.ButtonsVisible & dxBit(psbPreview));
-  print_->setVisible(data.ButtonsVisible & dxBit(psbPrint));
+  ui_.options->setEnabled(data.ButtonsEnabled & dxBit(psbStyleOptions));
+  ui_.preview->setEnabled(data.ButtonsEnabled & dxBit(psbPreview));
+  ui_.print->setEnabled(data.ButtonsEnabled & dxBit(psbPrint));
+  ui_.options->setVisible(data.ButtonsVisible & dxBit(psbStyleOptions));
+  ui_.preview->setVisible(data.ButtonsVisible & dxBit(psbPreview));
+  ui_.print->setVisible(data.ButtonsVisible & dxBit(psbPrint));
 
   ApplyOptions();
   ApplyPermissions();
   if (OptionVisible(psoHFFunctions)) BuildFunctionToolBar();
 
   const std::string unit = UnitText();
-  for (TdxPSSpinEdit* box : {paperWidth_, paperHeight_}) box->SetLegendText(unit);
-  for (TdxPSSpinEdit* box : marginBoxes_) box->SetLegendText(unit);
+  for (TdxPSSpinEdit* box : {ui_.paperWidth, ui_.paperHeight}) box->SetLegendText(unit);
+  for (TdxPSSpinEdit* box : ui_.marginBoxes) box->SetLegendText(unit);
   LoadPaperSizeBoxes();
 
   int first = std::clamp(data.ActivePageIndex, 0, 3);
   if (!TabVisible(TdxPageSetupTab(first))) first = pstPage;
   tabReverting_ = true;
-  tabs_->setCurrentIndex(first);
+  ui_.tabs->setCurrentIndex(first);
   tabReverting_ = false;
   currentTab_ = first;
 
@@ -312,49 +310,49 @@ void TdxfmPageSetupDialog::Initialize(TdxPageSetupDlgData& data) {
   adjustSize();
 }
 
-bool TdxfmPageSetupDialog::TabVisible(TdxPageSetupTab tab) const { return tabs_->isTabVisible(int(tab)); }
+bool TdxfmPageSetupDialog::TabVisible(TdxPageSetupTab tab) const { return ui_.tabs->isTabVisible(int(tab)); }
 
 void TdxfmPageSetupDialog::ApplyOptions() {
   const bool marginsGroup = OptionVisible(psoMargins);
-  centerGroup_->setVisible(OptionVisible(psoCenterOnPage));
-  marginsGroup_->setVisible(marginsGroup);
-  distancePanel_->setVisible(marginsGroup && OptionVisible(psoHFMargins));
-  orderGroup_->setVisible(OptionVisible(psoPageOrder));
-  shadingGroup_->setVisible(OptionVisible(psoShading));
-  stylePanel_->setVisible(OptionVisible(psoStyleCaption));
-  functionsGroup_->setVisible(OptionVisible(psoHFFunctions));
-  alignmentGroup_->setVisible(OptionVisible(psoHFVertAlignment));
-  reverse_->setVisible(OptionVisible(psoHFReverse));
+  ui_.centerGroup->setVisible(OptionVisible(psoCenterOnPage));
+  ui_.marginsGroup->setVisible(marginsGroup);
+  ui_.distancePanel->setVisible(marginsGroup && OptionVisible(psoHFMargins));
+  ui_.orderGroup->setVisible(OptionVisible(psoPageOrder));
+  ui_.shadingGroup->setVisible(OptionVisible(psoShading));
+  ui_.stylePanel->setVisible(OptionVisible(psoStyleCaption));
+  ui_.functionsGroup->setVisible(OptionVisible(psoHFFunctions));
+  ui_.alignmentGroup->setVisible(OptionVisible(psoHFVertAlignment));
+  ui_.reverse->setVisible(OptionVisible(psoHFReverse));
   const bool fontRow = OptionVisible(psoHFFont) || OptionVisible(psoHFBackground);
   for (int f = 0; f < 2; ++f) {
-    fontButtons_[f]->setVisible(OptionVisible(psoHFFont));
-    fontBoxes_[f]->setVisible(OptionVisible(psoHFFont));
-    backgroundButtons_[f]->setVisible(OptionVisible(psoHFBackground));
-    hfFontRows_[f]->setVisible(fontRow);
-    hfTextRows_[f]->setVisible(OptionVisible(psoHFText));
-    hfPanels_[f]->setVisible(fontRow || OptionVisible(psoHFText));
+    ui_.fontButtons[f]->setVisible(OptionVisible(psoHFFont));
+    ui_.fontBoxes[f]->setVisible(OptionVisible(psoHFFont));
+    ui_.backgroundButtons[f]->setVisible(OptionVisible(psoHFBackground));
+    ui_.hfFontRows[f]->setVisible(fontRow);
+    ui_.hfTextRows[f]->setVisible(OptionVisible(psoHFText));
+    ui_.hfPanels[f]->setVisible(fontRow || OptionVisible(psoHFText));
     for (int part = 1; part < 3; ++part)
-      textBoxes_[f * 3 + part]->setVisible(data_ && data_->HFMode == hfmThreeSections);
+      ui_.textBoxes[f * 3 + part]->setVisible(data_ && data_->HFMode == hfmThreeSections);
   }
   const bool toolRow = OptionVisible(psoHFFunctions) || OptionVisible(psoHFVertAlignment);
-  toolRow_->setVisible(toolRow);
+  ui_.toolRow->setVisible(toolRow);
 
-  tabs_->setTabVisible(pstMargins, marginsGroup || OptionVisible(psoCenterOnPage));
+  ui_.tabs->setTabVisible(pstMargins, marginsGroup || OptionVisible(psoCenterOnPage));
   const bool panels = fontRow || OptionVisible(psoHFText);
-  tabs_->setTabVisible(pstHeaderFooter, panels || toolRow || OptionVisible(psoHFReverse));
-  tabs_->setTabVisible(pstScaling, working_ && working_->AllowChangeScale);
+  ui_.tabs->setTabVisible(pstHeaderFooter, panels || toolRow || OptionVisible(psoHFReverse));
+  ui_.tabs->setTabVisible(pstScaling, working_ && working_->AllowChangeScale);
 
-  centerH_->setEnabled(OptionEnabled(psoCenterOnPage));
-  centerV_->setEnabled(OptionEnabled(psoCenterOnPage));
-  overThenDown_->setEnabled(OptionEnabled(psoPageOrder));
-  downThenOver_->setEnabled(OptionEnabled(psoPageOrder));
-  orderPicture_->setEnabled(OptionEnabled(psoPageOrder));
-  grayShading_->setEnabled(OptionEnabled(psoShading));
+  ui_.centerH->setEnabled(OptionEnabled(psoCenterOnPage));
+  ui_.centerV->setEnabled(OptionEnabled(psoCenterOnPage));
+  ui_.overThenDown->setEnabled(OptionEnabled(psoPageOrder));
+  ui_.downThenOver->setEnabled(OptionEnabled(psoPageOrder));
+  ui_.orderPicture->setEnabled(OptionEnabled(psoPageOrder));
+  ui_.grayShading->setEnabled(OptionEnabled(psoShading));
   for (int f = 0; f < 2; ++f) {
-    backgroundButtons_[f]->setEnabled(OptionEnabled(psoHFBackground));
-    fontButtons_[f]->setEnabled(OptionEnabled(psoHFFont));
+    ui_.backgroundButtons[f]->setEnabled(OptionEnabled(psoHFBackground));
+    ui_.fontButtons[f]->setEnabled(OptionEnabled(psoHFFont));
   }
-  reverse_->setEnabled(OptionEnabled(psoHFReverse));
+  ui_.reverse->setEnabled(OptionEnabled(psoHFReverse));
 }
 
 bool TdxfmPageSetupDialog::MarginsEditable() const {
@@ -378,16 +376,16 @@ void TdxfmPageSetupDialog::SetBoxReadOnly(QWidget* box, bool readOnly) {
 
 void TdxfmPageSetupDialog::ApplyPermissions() {
   TBasedxPrintStyle& s = *working_;
-  paperList_->setEnabled(s.AllowChangePaper);
-  portrait_->setEnabled(s.AllowChangeOrientation);
-  landscape_->setEnabled(s.AllowChangeOrientation);
-  for (int i = mbTop; i <= mbRight; ++i) SetBoxReadOnly(marginBoxes_[i], !MarginsEditable());
-  for (int i = mbHeader; i <= mbFooter; ++i) SetBoxReadOnly(marginBoxes_[i], !DistancesEditable());
-  for (QPlainTextEdit* box : textBoxes_) SetBoxReadOnly(box, !TextsEditable());
-  SetBoxReadOnly(paperWidth_, !s.AllowCustomPaperSizes);
-  SetBoxReadOnly(paperHeight_, !s.AllowCustomPaperSizes);
-  SetBoxReadOnly(styleName_, !source_ || source_->BuiltIn());
-  sample_->SetOptionsBehavior(MarginsEditable() ? dxBit(pobAllowDragMargins) : 0u);
+  ui_.paperList->setEnabled(s.AllowChangePaper);
+  ui_.portrait->setEnabled(s.AllowChangeOrientation);
+  ui_.landscape->setEnabled(s.AllowChangeOrientation);
+  for (int i = mbTop; i <= mbRight; ++i) SetBoxReadOnly(ui_.marginBoxes[i], !MarginsEditable());
+  for (int i = mbHeader; i <= mbFooter; ++i) SetBoxReadOnly(ui_.marginBoxes[i], !DistancesEditable());
+  for (QPlainTextEdit* box : ui_.textBoxes) SetBoxReadOnly(box, !TextsEditable());
+  SetBoxReadOnly(ui_.paperWidth, !s.AllowCustomPaperSizes);
+  SetBoxReadOnly(ui_.paperHeight, !s.AllowCustomPaperSizes);
+  SetBoxReadOnly(ui_.styleName, !source_ || source_->BuiltIn());
+  ui_.sample->SetOptionsBehavior(MarginsEditable() ? dxBit(pobAllowDragMargins) : 0u);
   UpdateSampleLineStates();
 }
 
@@ -402,8 +400,8 @@ void TdxfmPageSetupDialog::BuildFunctionToolBar() {
     params.AutoTextEntries = &manager_->AutoHFTextEntries();
     params.OnAutoTextClick = [this](int index) { InsertAutoText(index); };
   }
-  BuildHFToolBar(*functionBar_, *GetHFFunctionLibrary(), params);
-  functionBar_->setEnabled(OptionEnabled(psoHFFunctions));
+  BuildHFToolBar(*ui_.functionBar, *GetHFFunctionLibrary(), params);
+  ui_.functionBar->setEnabled(OptionEnabled(psoHFFunctions));
 }
 
 void TdxfmPageSetupDialog::PlaceButtons() {
@@ -411,15 +409,15 @@ void TdxfmPageSetupDialog::PlaceButtons() {
   const int w = kWindowWidth;
   const int slot0 = w - 8 - kButtonWidth, slot1 = slot0 - kButtonWidth - 6, slot2 = slot1 - kButtonWidth - 6;
   const bool help = helpContext_ != 0;
-  help_->setVisible(help);
-  ok_->setGeometry(help ? slot2 : slot1, y, kButtonWidth, kButtonHeight);
-  cancel_->setGeometry(help ? slot1 : slot0, y, kButtonWidth, kButtonHeight);
-  help_->setGeometry(slot0, y, kButtonWidth, kButtonHeight);
+  ui_.help->setVisible(help);
+  ui_.ok->setGeometry(help ? slot2 : slot1, y, kButtonWidth, kButtonHeight);
+  ui_.cancel->setGeometry(help ? slot1 : slot0, y, kButtonWidth, kButtonHeight);
+  ui_.help->setGeometry(slot0, y, kButtonWidth, kButtonHeight);
   const int left0 = 8, left1 = left0 + kWideButtonWidth + 4, left2 = left1 + kWideButtonWidth + 4;
-  options_->setGeometry(left0, y, kWideButtonWidth, kButtonHeight);
-  print_->setGeometry(left1, y, kWideButtonWidth, kButtonHeight);
-  const bool previewTakesPrintPlace = print_->isHidden() && !preview_->isHidden();
-  preview_->setGeometry(previewTakesPrintPlace ? left1 : left2, y, kWideButtonWidth, kButtonHeight);
+  ui_.options->setGeometry(left0, y, kWideButtonWidth, kButtonHeight);
+  ui_.print->setGeometry(left1, y, kWideButtonWidth, kButtonHeight);
+  const bool previewTakesPrintPlace = ui_.print->isHidden() && !ui_.preview->isHidden();
+  ui_.preview->setGeometry(previewTakesPrintPlace ? left1 : left2, y, kWideButtonWidth, kButtonHeight);
 }
 
 // ---------------------------------------------------------------------------
@@ -442,7 +440,7 @@ int TdxfmPageSetupDialog::BoxToLoMetric(double value) const {
 
 double TdxfmPageSetupDialog::LoMetricToBox(int tenths) const { return Inches() ? tenths / 254.0 : tenths / 10.0; }
 
-int TdxfmPageSetupDialog::BoxUnits(TdxMarginBox box) const { return FromBox(marginBoxes_[box]->Value()); }
+int TdxfmPageSetupDialog::BoxUnits(TdxMarginBox box) const { return FromBox(ui_.marginBoxes[box]->Value()); }
 
 void TdxfmPageSetupDialog::SetBoxLimits(TdxPSSpinEdit* box, double minValue, double maxValue) {
   box->SetCheckBounds(false);
@@ -460,55 +458,55 @@ void TdxfmPageSetupDialog::LoadValues() {
   FillPapers();
   FillBins();
   UpdateBackgroundPictures();
-  styleName_->setText(source_ ? ToQ(source_->StyleCaption()).left(kMaxStyleCaption) : QString());
-  styleName_->setModified(false);
-  grayShading_->setChecked(page.GrayShading());
+  ui_.styleName->setText(source_ ? ToQ(source_->StyleCaption()).left(kMaxStyleCaption) : QString());
+  ui_.styleName->setModified(false);
+  ui_.grayShading->setChecked(page.GrayShading());
   SetToolBarsEnabled(false);
 
   RecalcMarginLimits();
   LoadMarginBoxes();
   LoadSamplePages();
-  portrait_->setChecked(page.Orientation() == poPortrait);
-  landscape_->setChecked(page.Orientation() == poLandscape);
+  ui_.portrait->setChecked(page.Orientation() == poPortrait);
+  ui_.landscape->setChecked(page.Orientation() == poLandscape);
 
-  centerH_->setChecked(page.CenterOnPageH());
-  centerV_->setChecked(page.CenterOnPageV());
-  overThenDown_->setChecked(page.PageOrder() == poOverThenDown);
-  downThenOver_->setChecked(page.PageOrder() == poDownThenOver);
-  static_cast<OrderPicture*>(orderPicture_)->SetOrder(page.PageOrder());
+  ui_.centerH->setChecked(page.CenterOnPageH());
+  ui_.centerV->setChecked(page.CenterOnPageV());
+  ui_.overThenDown->setChecked(page.PageOrder() == poOverThenDown);
+  ui_.downThenOver->setChecked(page.PageOrder() == poDownThenOver);
+  static_cast<OrderPicture*>(ui_.orderPicture)->SetOrder(page.PageOrder());
   for (int i = 0; i < 6; ++i) {
     const auto box = TdxHFSectionBox(i);
     const TdxStrings& lines = SectionObject(box).Title(SectionPart(box));
     QStringList list;
     for (const std::string& line : lines) list << ToQ(line);
-    textBoxes_[i]->setPlainText(list.join('\n'));
-    textBoxes_[i]->document()->setModified(false);
+    ui_.textBoxes[i]->setPlainText(list.join('\n'));
+    ui_.textBoxes[i]->document()->setModified(false);
   }
   UpdateFontDescription(false);
   UpdateFontDescription(true);
-  adjustTo_->setChecked(page.ScaleMode() == smAdjust);
-  fitTo_->setChecked(page.ScaleMode() == smFit);
-  scaleFactor_->SetValue(page.ScaleFactor());
-  fitWide_->SetValue(page.FitToPagesByWide());
-  fitTall_->SetValue(page.FitToPagesByTall());
-  reverse_->setChecked(page.ReverseTitlesOnEvenPages());
+  ui_.adjustTo->setChecked(page.ScaleMode() == smAdjust);
+  ui_.fitTo->setChecked(page.ScaleMode() == smFit);
+  ui_.scaleFactor->SetValue(page.ScaleFactor());
+  ui_.fitWide->SetValue(page.FitToPagesByWide());
+  ui_.fitTall->SetValue(page.FitToPagesByTall());
+  ui_.reverse->setChecked(page.ReverseTitlesOnEvenPages());
   PlaceButtons();
   loading_ = false;
   UpdateMarginStates(true);
 
-  if (manager_ && !stylePanel_->isHidden() && !styleName_->isReadOnly())
-    styleName_->setFocus();
+  if (manager_ && !ui_.stylePanel->isHidden() && !ui_.styleName->isReadOnly())
+    ui_.styleName->setFocus();
   else if (currentTab_ == pstPage)
-    paperList_->setFocus();
-  else if (currentTab_ == pstMargins && !marginBoxes_[mbTop]->isReadOnly())
-    marginBoxes_[mbTop]->setFocus();
+    ui_.paperList->setFocus();
+  else if (currentTab_ == pstMargins && !ui_.marginBoxes[mbTop]->isReadOnly())
+    ui_.marginBoxes[mbTop]->setFocus();
 }
 
 // ---- Style name ----
 
 void TdxfmPageSetupDialog::StyleNameLeft() {
-  if (finished_ || !working_ || styleName_->isReadOnly()) return;
-  working_->SetStyleCaption(FromQ(styleName_->text()));
+  if (finished_ || !working_ || ui_.styleName->isReadOnly()) return;
+  working_->SetStyleCaption(FromQ(ui_.styleName->text()));
   if (manager_ && manager_->PageSetupDialog)
     setWindowTitle(ToQ(manager_->PageSetupDialog->DialogCaption(*working_)));
   else
@@ -539,7 +537,7 @@ void TdxfmPageSetupDialog::FinishClose(bool ok) {
 
 void TdxfmPageSetupDialog::CloseWithCancel() {
   if (finished_) return;
-  if (sample_->DraggingMargin()) return;
+  if (ui_.sample->DraggingMargin()) return;
   FinishClose(false);
 }
 
@@ -557,15 +555,15 @@ void TdxfmPageSetupDialog::StoreFocusedText() {
 
 int TdxfmPageSetupDialog::TabOf(QWidget* control) const {
   for (int i = 0; i < 4; ++i)
-    if (sheets_[i]->isAncestorOf(control)) return i;
+    if (ui_.sheets[i]->isAncestorOf(control)) return i;
   return -1;
 }
 
 void TdxfmPageSetupDialog::ShowControl(QWidget* control) {
   const int tab = TabOf(control);
-  if (tab >= 0 && tab != tabs_->currentIndex()) {
+  if (tab >= 0 && tab != ui_.tabs->currentIndex()) {
     tabReverting_ = true;
-    tabs_->setCurrentIndex(tab);
+    ui_.tabs->setCurrentIndex(tab);
     tabReverting_ = false;
     currentTab_ = tab;
   }
@@ -574,18 +572,18 @@ void TdxfmPageSetupDialog::ShowControl(QWidget* control) {
 
 bool TdxfmPageSetupDialog::CloseWithOK() {
   if (finished_) return true;
-  if (sample_->DraggingMargin()) return false;
+  if (ui_.sample->DraggingMargin()) return false;
   DeliverFocusedSpinExit();
   StoreFocusedText();
   QWidget* refused = nullptr;
-  if (manager_ && !styleName_->isReadOnly()) {
-    const QString name = styleName_->text();
+  if (manager_ && !ui_.styleName->isReadOnly()) {
+    const QString name = ui_.styleName->text();
     for (int i = 0; i < manager_->Count(); ++i) {
       TBasedxPrintStyle* other = manager_->Styles(i);
       if (!other || other == source_) continue;
       if (ToQ(other->StyleCaption()).compare(name, Qt::CaseInsensitive) == 0) {
         MessageWarning(Format(DuplicateStyleName, FromQ(name).c_str()));
-        refused = styleName_;
+        refused = ui_.styleName;
         break;
       }
     }
@@ -615,8 +613,8 @@ bool TdxfmPageSetupDialog::CloseWithOK() {
 }
 
 void TdxfmPageSetupDialog::WriteBack() {
-  if (!styleName_->isReadOnly() && styleName_->isModified())
-    working_->SetStyleCaption(FromQ(styleName_->text()));
+  if (!ui_.styleName->isReadOnly() && ui_.styleName->isModified())
+    working_->SetStyleCaption(FromQ(ui_.styleName->text()));
   WriteMarginsToPage();
 }
 
@@ -627,9 +625,9 @@ void TdxfmPageSetupDialog::TabChanged(int index) {
       dxPSBeep();
       AskInvalidMargins();
       tabReverting_ = true;
-      tabs_->setCurrentIndex(pstMargins);
+      ui_.tabs->setCurrentIndex(pstMargins);
       tabReverting_ = false;
-      marginBoxes_[*bad]->setFocus();
+      ui_.marginBoxes[*bad]->setFocus();
       return;
     }
   }
@@ -654,7 +652,7 @@ void TdxfmPageSetupDialog::keyPressEvent(QKeyEvent* e) {
 
 void TdxfmPageSetupDialog::closeEvent(QCloseEvent* e) {
   if (!finished_) {
-    if (sample_->DraggingMargin()) {
+    if (ui_.sample->DraggingMargin()) {
       e->ignore();
       return;
     }
@@ -675,12 +673,12 @@ void TdxfmPageSetupDialog::hideEvent(QHideEvent* e) {
 
 void TdxfmPageSetupDialog::changeEvent(QEvent* e) {
   TCustomdxPSForm::changeEvent(e);
-  if (e->type() == QEvent::PaletteChange && working_ && backgroundButtons_[0]) UpdateBackgroundPictures();
+  if (e->type() == QEvent::PaletteChange && working_ && ui_.backgroundButtons[0]) UpdateBackgroundPictures();
 }
 
 bool TdxfmPageSetupDialog::eventFilter(QObject* watched, QEvent* e) {
   for (int i = 0; i < 6; ++i) {
-    if (watched != textBoxes_[i]) continue;
+    if (watched != ui_.textBoxes[i]) continue;
     if (e->type() == QEvent::FocusIn) TextBoxEntered(TdxHFSectionBox(i));
     if (e->type() == QEvent::FocusOut) TextBoxLeft(TdxHFSectionBox(i));
     if (e->type() == QEvent::KeyPress) {
@@ -692,23 +690,23 @@ bool TdxfmPageSetupDialog::eventFilter(QObject* watched, QEvent* e) {
     }
     return false;
   }
-  if (e->type() == QEvent::MouseButtonDblClick && (watched == portrait_ || watched == landscape_)) {
+  if (e->type() == QEvent::MouseButtonDblClick && (watched == ui_.portrait || watched == ui_.landscape)) {
     if (static_cast<QWidget*>(watched)->isEnabled()) CloseWithOK();
     return true;
   }
-  if (e->type() == QEvent::MouseButtonDblClick && watched == orderPicture_) {
-    if (orderPicture_->isEnabled()) (overThenDown_->isChecked() ? downThenOver_ : overThenDown_)->setChecked(true);
+  if (e->type() == QEvent::MouseButtonDblClick && watched == ui_.orderPicture) {
+    if (ui_.orderPicture->isEnabled()) (ui_.overThenDown->isChecked() ? ui_.downThenOver : ui_.overThenDown)->setChecked(true);
     return true;
   }
   if (e->type() == QEvent::MouseButtonPress) {
-    if (watched == paperSourceLabel_ && paperSource_->isEnabled()) {
-      paperSource_->setFocus();
-      paperSource_->showPopup();
+    if (watched == ui_.paperSourceLabel && ui_.paperSource->isEnabled()) {
+      ui_.paperSource->setFocus();
+      ui_.paperSource->showPopup();
       return true;
     }
     for (int i = 0; i < 6; ++i) {
-      if (watched == marginLabels_[i] && marginBoxes_[i]->isEnabled()) {
-        marginBoxes_[i]->setFocus();
+      if (watched == ui_.marginLabels[i] && ui_.marginBoxes[i]->isEnabled()) {
+        ui_.marginBoxes[i]->setFocus();
         return true;
       }
     }

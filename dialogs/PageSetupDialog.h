@@ -263,62 +263,71 @@ class TdxfmPageSetupDialog : public TCustomdxPSForm {
   bool Running() const { return IsInRun() && !finished_; }
 
   // ---- Controls ----
-  QTabWidget* Tabs() const { return tabs_; }
-  QWidget* TabSheet(TdxPageSetupTab tab) const { return sheets_[tab]; }
+  // The controls, as CreateControls builds them.
+  struct Controls {
+    QWidget* stylePanel = nullptr;
+    QLineEdit* styleName = nullptr;
+    QTabWidget* tabs = nullptr;
+    QWidget* sheets[4] = {};
+    QWidget* buttonPanel = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* help = nullptr;
+    QPushButton* options = nullptr;
+    QPushButton* preview = nullptr;
+    QPushButton* print = nullptr;
+    QListWidget* paperList = nullptr;
+    TdxPSSpinEdit* paperWidth = nullptr;
+    TdxPSSpinEdit* paperHeight = nullptr;
+    QComboBox* paperSource = nullptr;
+    QLabel* paperSourceLabel = nullptr;
+    QGroupBox* orientationGroup = nullptr;
+    QRadioButton* portrait = nullptr;
+    QRadioButton* landscape = nullptr;
+    TdxPreview* orientationPreview = nullptr;
+    QGroupBox* orderGroup = nullptr;
+    QRadioButton* overThenDown = nullptr;
+    QRadioButton* downThenOver = nullptr;
+    QWidget* orderPicture = nullptr;
+    QGroupBox* shadingGroup = nullptr;
+    QCheckBox* grayShading = nullptr;
+    TdxPSWarningPane* warningPane = nullptr;
+    QGroupBox* marginsGroup = nullptr;
+    QWidget* distancePanel = nullptr;
+    TdxPSSpinEdit* marginBoxes[6] = {};
+    QLabel* marginLabels[6] = {};
+    TdxPreview* sample = nullptr;
+    QPushButton* fix = nullptr;
+    QPushButton* restore = nullptr;
+    QGroupBox* centerGroup = nullptr;
+    QCheckBox* centerH = nullptr;
+    QCheckBox* centerV = nullptr;
+    QGroupBox* hfPanels[2] = {};
+    QWidget* hfFontRows[2] = {};
+    QWidget* hfTextRows[2] = {};
+    QPlainTextEdit* textBoxes[6] = {};
+    QPushButton* fontButtons[2] = {};
+    QLineEdit* fontBoxes[2] = {};
+    QPushButton* backgroundButtons[2] = {};
+    QWidget* toolRow = nullptr;
+    QGroupBox* functionsGroup = nullptr;
+    QToolBar* functionBar = nullptr;
+    QGroupBox* alignmentGroup = nullptr;
+    QToolButton* alignButtons[3] = {};
+    QCheckBox* reverse = nullptr;
+    QRadioButton* adjustTo = nullptr;
+    QRadioButton* fitTo = nullptr;
+    TdxPSSpinEdit* scaleFactor = nullptr;
+    TdxPSSpinEdit* fitWide = nullptr;
+    TdxPSSpinEdit* fitTall = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
   bool TabVisible(TdxPageSetupTab tab) const;
-  QWidget* StyleCaptionPanel() const { return stylePanel_; }
-  QLineEdit* StyleNameBox() const { return styleName_; }
-  QPushButton* OKButton() const { return ok_; }
-  QPushButton* CancelButton() const { return cancel_; }
-  QPushButton* HelpButton() const { return help_; }
-  QPushButton* OptionsButton() const { return options_; }
-  QPushButton* PreviewButton() const { return preview_; }
-  QPushButton* PrintButton() const { return print_; }
   // Page tab.
-  QListWidget* PaperList() const { return paperList_; }
-  TdxPSSpinEdit* PaperWidthBox() const { return paperWidth_; }
-  TdxPSSpinEdit* PaperHeightBox() const { return paperHeight_; }
-  QComboBox* PaperSourceBox() const { return paperSource_; }
-  QLabel* PaperSourceLabel() const { return paperSourceLabel_; }
-  QRadioButton* PortraitButton() const { return portrait_; }
-  QRadioButton* LandscapeButton() const { return landscape_; }
-  TdxPreview* OrientationPreview() const { return orientationPreview_; }
-  QGroupBox* PrintOrderGroup() const { return orderGroup_; }
-  QRadioButton* OverThenDownButton() const { return overThenDown_; }
-  QRadioButton* DownThenOverButton() const { return downThenOver_; }
-  QWidget* PrintOrderPicture() const { return orderPicture_; }
-  QGroupBox* ShadingGroup() const { return shadingGroup_; }
-  QCheckBox* GrayShadingBox() const { return grayShading_; }
   // Margins tab.
-  TdxPSSpinEdit* MarginBox(TdxMarginBox box) const { return marginBoxes_[box]; }
-  QLabel* MarginLabel(TdxMarginBox box) const { return marginLabels_[box]; }
-  QGroupBox* MarginsGroup() const { return marginsGroup_; }
-  QWidget* DistancePanel() const { return distancePanel_; }
-  TdxPSWarningPane* WarningPane() const { return warningPane_; }
-  TdxPreview* SamplePreview() const { return sample_; }
-  QPushButton* FixButton() const { return fix_; }
-  QPushButton* RestoreButton() const { return restore_; }
-  QGroupBox* CenterGroup() const { return centerGroup_; }
-  QCheckBox* CenterHorizontallyBox() const { return centerH_; }
-  QCheckBox* CenterVerticallyBox() const { return centerV_; }
   // Header\Footer tab.
-  QPlainTextEdit* TextBox(TdxHFSectionBox box) const { return textBoxes_[box]; }
-  QGroupBox* HeaderPanel() const { return hfPanels_[0]; }
-  QGroupBox* FooterPanel() const { return hfPanels_[1]; }
-  QPushButton* FontButton(bool footer) const { return fontButtons_[footer ? 1 : 0]; }
-  QLineEdit* FontDescriptionBox(bool footer) const { return fontBoxes_[footer ? 1 : 0]; }
-  QPushButton* BackgroundButton(bool footer) const { return backgroundButtons_[footer ? 1 : 0]; }
-  QGroupBox* FunctionsGroup() const { return functionsGroup_; }
-  QToolBar* FunctionToolBar() const { return functionBar_; }
-  QGroupBox* AlignmentGroup() const { return alignmentGroup_; }
   QToolButton* AlignmentButton(TdxTextAlignY align) const;
-  QCheckBox* ReverseBox() const { return reverse_; }
   // Scaling tab.
-  QRadioButton* AdjustToButton() const { return adjustTo_; }
-  QRadioButton* FitToButton() const { return fitTo_; }
-  TdxPSSpinEdit* ScaleFactorBox() const { return scaleFactor_; }
-  TdxPSSpinEdit* FitWideBox() const { return fitWide_; }
-  TdxPSSpinEdit* FitTallBox() const { return fitTall_; }
 
   // ---- Operations the controls run ----
   // The margin check on the values shown: the first failing box, or none.
@@ -459,49 +468,7 @@ class TdxfmPageSetupDialog : public TCustomdxPSForm {
   std::vector<int> binRows_;    // combo row -> index into the device's bins
 
   // Controls.
-  QWidget* stylePanel_ = nullptr;
-  QLineEdit* styleName_ = nullptr;
-  QTabWidget* tabs_ = nullptr;
-  QWidget* sheets_[4] = {};
-  QWidget* buttonPanel_ = nullptr;
-  QPushButton *ok_ = nullptr, *cancel_ = nullptr, *help_ = nullptr;
-  QPushButton *options_ = nullptr, *preview_ = nullptr, *print_ = nullptr;
-  QListWidget* paperList_ = nullptr;
-  TdxPSSpinEdit *paperWidth_ = nullptr, *paperHeight_ = nullptr;
-  QComboBox* paperSource_ = nullptr;
-  QLabel* paperSourceLabel_ = nullptr;
-  QGroupBox* orientationGroup_ = nullptr;
-  QRadioButton *portrait_ = nullptr, *landscape_ = nullptr;
-  TdxPreview* orientationPreview_ = nullptr;
-  QGroupBox* orderGroup_ = nullptr;
-  QRadioButton *overThenDown_ = nullptr, *downThenOver_ = nullptr;
-  QWidget* orderPicture_ = nullptr;
-  QGroupBox* shadingGroup_ = nullptr;
-  QCheckBox* grayShading_ = nullptr;
-  TdxPSWarningPane* warningPane_ = nullptr;
-  QGroupBox* marginsGroup_ = nullptr;
-  QWidget* distancePanel_ = nullptr;
-  TdxPSSpinEdit* marginBoxes_[6] = {};
-  QLabel* marginLabels_[6] = {};
-  TdxPreview* sample_ = nullptr;
-  QPushButton *fix_ = nullptr, *restore_ = nullptr;
-  QGroupBox* centerGroup_ = nullptr;
-  QCheckBox *centerH_ = nullptr, *centerV_ = nullptr;
-  QGroupBox* hfPanels_[2] = {};
-  QWidget* hfFontRows_[2] = {};
-  QWidget* hfTextRows_[2] = {};
-  QPlainTextEdit* textBoxes_[6] = {};
-  QPushButton* fontButtons_[2] = {};
-  QLineEdit* fontBoxes_[2] = {};
-  QPushButton* backgroundButtons_[2] = {};
-  QWidget* toolRow_ = nullptr;
-  QGroupBox* functionsGroup_ = nullptr;
-  QToolBar* functionBar_ = nullptr;
-  QGroupBox* alignmentGroup_ = nullptr;
-  QToolButton* alignButtons_[3] = {};
-  QCheckBox* reverse_ = nullptr;
-  QRadioButton *adjustTo_ = nullptr, *fitTo_ = nullptr;
-  TdxPSSpinEdit *scaleFactor_ = nullptr, *fitWide_ = nullptr, *fitTall_ = nullptr;
+  Controls ui_;
 };
 
 // ---- Entry points ----------------------------------------------------------------------

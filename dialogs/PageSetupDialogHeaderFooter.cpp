@@ -84,61 +84,61 @@ QWidget* TdxfmPageSetupDialog::CreateHeaderFooterTab() {
   auto* sheet = new QWidget;
   auto* col = new QVBoxLayout(sheet);
   for (int f = 0; f < 2; ++f) {
-    QGroupBox* panel = NewGroup(f ? Footer : Header, sheet);
-    hfPanels_[f] = panel;
+    QGroupBox* panel = DialogWidgets::MakeGroup(f ? Footer : Header, sheet);
+    ui_.hfPanels[f] = panel;
     auto* box = new QVBoxLayout(panel);
-    hfFontRows_[f] = new QWidget(panel);
-    auto* fontRow = new QHBoxLayout(hfFontRows_[f]);
+    ui_.hfFontRows[f] = new QWidget(panel);
+    auto* fontRow = new QHBoxLayout(ui_.hfFontRows[f]);
     fontRow->setContentsMargins(0, 0, 0, 0);
-    fontButtons_[f] = new QPushButton(ToQ(f ? FooterFont : HeaderFont), hfFontRows_[f]);
-    fontBoxes_[f] = new QLineEdit(hfFontRows_[f]);
-    fontBoxes_[f]->setReadOnly(true);
-    SetBoxReadOnly(fontBoxes_[f], true);
-    backgroundButtons_[f] = new QPushButton(ToQ(f ? FooterBackground : HeaderBackground), hfFontRows_[f]);
-    backgroundButtons_[f]->setFixedHeight(kBackgroundButtonHeight);
-    backgroundButtons_[f]->setIconSize(QSize(kBackgroundPictureWidth, kBackgroundButtonHeight - 10));
-    fontRow->addWidget(fontButtons_[f]);
-    fontRow->addWidget(fontBoxes_[f], 1);
-    fontRow->addWidget(backgroundButtons_[f]);
-    box->addWidget(hfFontRows_[f]);
-    hfTextRows_[f] = new QWidget(panel);
-    auto* textRow = new QHBoxLayout(hfTextRows_[f]);
+    ui_.fontButtons[f] = new QPushButton(ToQ(f ? FooterFont : HeaderFont), ui_.hfFontRows[f]);
+    ui_.fontBoxes[f] = new QLineEdit(ui_.hfFontRows[f]);
+    ui_.fontBoxes[f]->setReadOnly(true);
+    SetBoxReadOnly(ui_.fontBoxes[f], true);
+    ui_.backgroundButtons[f] = new QPushButton(ToQ(f ? FooterBackground : HeaderBackground), ui_.hfFontRows[f]);
+    ui_.backgroundButtons[f]->setFixedHeight(kBackgroundButtonHeight);
+    ui_.backgroundButtons[f]->setIconSize(QSize(kBackgroundPictureWidth, kBackgroundButtonHeight - 10));
+    fontRow->addWidget(ui_.fontButtons[f]);
+    fontRow->addWidget(ui_.fontBoxes[f], 1);
+    fontRow->addWidget(ui_.backgroundButtons[f]);
+    box->addWidget(ui_.hfFontRows[f]);
+    ui_.hfTextRows[f] = new QWidget(panel);
+    auto* textRow = new QHBoxLayout(ui_.hfTextRows[f]);
     textRow->setContentsMargins(0, 0, 0, 0);
     for (int part = 0; part < 3; ++part) {
       const int index = f * 3 + part;
-      auto* text = new QPlainTextEdit(hfTextRows_[f]);
+      auto* text = new QPlainTextEdit(ui_.hfTextRows[f]);
       text->setFixedHeight(52);
       text->setTabChangesFocus(true);
       text->setLineWrapMode(QPlainTextEdit::NoWrap);
       text->installEventFilter(this);
-      textBoxes_[index] = text;
+      ui_.textBoxes[index] = text;
       textRow->addWidget(text);
       connect(text, &QPlainTextEdit::textChanged, this, [this] { SetModified(); });
     }
-    box->addWidget(hfTextRows_[f]);
-    connect(fontButtons_[f], &QPushButton::clicked, this, [this, f] { ChooseFont(f == 1); });
-    connect(backgroundButtons_[f], &QPushButton::clicked, this, [this, f] { ChooseSectionBackground(f == 1); });
+    box->addWidget(ui_.hfTextRows[f]);
+    connect(ui_.fontButtons[f], &QPushButton::clicked, this, [this, f] { ChooseFont(f == 1); });
+    connect(ui_.backgroundButtons[f], &QPushButton::clicked, this, [this, f] { ChooseSectionBackground(f == 1); });
     col->addWidget(panel);
   }
 
-  toolRow_ = new QWidget(sheet);
+  ui_.toolRow = new QWidget(sheet);
   {
-    auto* row = new QHBoxLayout(toolRow_);
+    auto* row = new QHBoxLayout(ui_.toolRow);
     row->setContentsMargins(0, 0, 0, 0);
-    functionsGroup_ = NewGroup(PredefinedFunctions, toolRow_);
-    auto* fl = new QHBoxLayout(functionsGroup_);
+    ui_.functionsGroup = DialogWidgets::MakeGroup(PredefinedFunctions, ui_.toolRow);
+    auto* fl = new QHBoxLayout(ui_.functionsGroup);
     fl->addStretch(1);
-    functionBar_ = new QToolBar(functionsGroup_);
-    fl->addWidget(functionBar_);
+    ui_.functionBar = new QToolBar(ui_.functionsGroup);
+    fl->addWidget(ui_.functionBar);
     fl->addStretch(1);
-    row->addWidget(functionsGroup_, 1);
-    alignmentGroup_ = NewGroup(VerticalAlignment, toolRow_);
-    auto* al = new QHBoxLayout(alignmentGroup_);
-    auto* group = new QButtonGroup(alignmentGroup_);
+    row->addWidget(ui_.functionsGroup, 1);
+    ui_.alignmentGroup = DialogWidgets::MakeGroup(VerticalAlignment, ui_.toolRow);
+    auto* al = new QHBoxLayout(ui_.alignmentGroup);
+    auto* group = new QButtonGroup(ui_.alignmentGroup);
     const TdxTextAlignY aligns[3] = {taTop, taCenterY, taBottom};
     const char* hints[3] = {AlignTop, AlignCenter, AlignBottom};
     for (int i = 0; i < 3; ++i) {
-      auto* b = new QToolButton(alignmentGroup_);
+      auto* b = new QToolButton(ui_.alignmentGroup);
       b->setCheckable(true);
       b->setAutoRaise(true);
       b->setFocusPolicy(Qt::NoFocus);
@@ -146,20 +146,20 @@ QWidget* TdxfmPageSetupDialog::CreateHeaderFooterTab() {
       b->setToolTip(ToQ(hints[i]));
       group->addButton(b, i);
       al->addWidget(b);
-      alignButtons_[i] = b;
+      ui_.alignButtons[i] = b;
       const TdxTextAlignY align = aligns[i];
       connect(b, &QToolButton::clicked, this, [this, align] { AlignmentClicked(align); });
     }
-    row->addWidget(alignmentGroup_);
+    row->addWidget(ui_.alignmentGroup);
   }
-  col->addWidget(toolRow_);
-  reverse_ = new QCheckBox(ToQ(ReverseOnEvenPages), sheet);
-  connect(reverse_, &QCheckBox::toggled, this, [this](bool on) {
+  col->addWidget(ui_.toolRow);
+  ui_.reverse = new QCheckBox(ToQ(ReverseOnEvenPages), sheet);
+  connect(ui_.reverse, &QCheckBox::toggled, this, [this](bool on) {
     if (loading_) return;
     WorkingPage().SetReverseTitlesOnEvenPages(on);
     SetModified();
   });
-  col->addWidget(reverse_);
+  col->addWidget(ui_.reverse);
   col->addStretch(1);
   return sheet;
 }
@@ -168,9 +168,9 @@ QWidget* TdxfmPageSetupDialog::CreateHeaderFooterTab() {
 
 QToolButton* TdxfmPageSetupDialog::AlignmentButton(TdxTextAlignY align) const {
   switch (align) {
-    case taTop: return alignButtons_[0];
-    case taCenterY: return alignButtons_[1];
-    case taBottom: return alignButtons_[2];
+    case taTop: return ui_.alignButtons[0];
+    case taCenterY: return ui_.alignButtons[1];
+    case taBottom: return ui_.alignButtons[2];
     default: return nullptr;
   }
 }
@@ -182,15 +182,15 @@ TCustomdxPageObject& TdxfmPageSetupDialog::SectionObject(TdxHFSectionBox box) {
 }
 
 void TdxfmPageSetupDialog::SetToolBarsEnabled(bool enabled) {
-  functionBar_->setEnabled(enabled && OptionEnabled(psoHFFunctions) && TextsEditable());
-  for (QToolButton* b : alignButtons_) b->setEnabled(enabled && OptionEnabled(psoHFVertAlignment));
+  ui_.functionBar->setEnabled(enabled && OptionEnabled(psoHFFunctions) && TextsEditable());
+  for (QToolButton* b : ui_.alignButtons) b->setEnabled(enabled && OptionEnabled(psoHFVertAlignment));
 }
 
 void TdxfmPageSetupDialog::PressAlignmentButton(TdxTextAlignY align) {
   // A distributed section has no button: none is down then.
-  auto* group = alignButtons_[0]->group();
+  auto* group = ui_.alignButtons[0]->group();
   group->setExclusive(false);
-  for (QToolButton* b : alignButtons_) b->setChecked(false);
+  for (QToolButton* b : ui_.alignButtons) b->setChecked(false);
   if (QToolButton* b = AlignmentButton(align)) b->setChecked(true);
   group->setExclusive(true);
 }
@@ -206,7 +206,7 @@ void TdxfmPageSetupDialog::TextBoxLeft(TdxHFSectionBox box) {
   if (finished_ || !working_) return;
   StoreText(box);
   QWidget* next = QApplication::focusWidget();
-  const bool toText = std::find(std::begin(textBoxes_), std::end(textBoxes_), next) != std::end(textBoxes_);
+  const bool toText = std::find(std::begin(ui_.textBoxes), std::end(ui_.textBoxes), next) != std::end(ui_.textBoxes);
   if (!toText) {
     activeText_.reset();
     SetToolBarsEnabled(false);
@@ -214,7 +214,7 @@ void TdxfmPageSetupDialog::TextBoxLeft(TdxHFSectionBox box) {
 }
 
 void TdxfmPageSetupDialog::StoreText(TdxHFSectionBox box) {
-  QPlainTextEdit* edit = textBoxes_[box];
+  QPlainTextEdit* edit = ui_.textBoxes[box];
   if (!edit->document()->isModified()) return;
   SectionObject(box).SetTitle(SectionPart(box), dxTextToLines(FromQ(edit->toPlainText())));
   edit->document()->setModified(false);
@@ -227,7 +227,7 @@ void TdxfmPageSetupDialog::AlignmentClicked(TdxTextAlignY align) {
 }
 
 void TdxfmPageSetupDialog::ReplaceSelection(TdxHFSectionBox box, const std::string& text) {
-  QPlainTextEdit* edit = textBoxes_[box];
+  QPlainTextEdit* edit = ui_.textBoxes[box];
   if (edit->isReadOnly() || edit->isHidden()) return;
   edit->textCursor().insertText(ToQ(text));
   if (QApplication::focusWidget() != edit) StoreText(box);
@@ -270,7 +270,7 @@ void TdxfmPageSetupDialog::ChooseFont(bool footer) {
 void TdxfmPageSetupDialog::UpdateFontDescription(bool footer) {
   const TCustomdxPageObject& section = footer ? static_cast<const TCustomdxPageObject&>(WorkingPage().PageFooter())
                                               : static_cast<const TCustomdxPageObject&>(WorkingPage().PageHeader());
-  QLineEdit* box = fontBoxes_[footer ? 1 : 0];
+  QLineEdit* box = ui_.fontBoxes[footer ? 1 : 0];
   box->setText(ToQ(FormatFontInfo(section.Font())));
   const QColor background = box->palette().color(QPalette::Base);
   QColor color = ColorToQColor(section.Font().Color);
@@ -283,7 +283,7 @@ void TdxfmPageSetupDialog::UpdateFontDescription(bool footer) {
 void TdxfmPageSetupDialog::ChooseSectionBackground(bool footer) {
   TCustomdxPageObject& section = footer ? static_cast<TCustomdxPageObject&>(WorkingPage().PageFooter())
                                         : static_cast<TCustomdxPageObject&>(WorkingPage().PageHeader());
-  QPushButton* button = backgroundButtons_[footer ? 1 : 0];
+  QPushButton* button = ui_.backgroundButtons[footer ? 1 : 0];
   TdxBackgroundDlgData options;
   options.BorderNone = true;
   options.NoFillCaption = NoFill;
@@ -297,7 +297,7 @@ QImage TdxfmPageSetupDialog::BackgroundPicture(bool footer) const {
   const TCustomdxPageObject& section = footer ? static_cast<const TCustomdxPageObject&>(working_->PrinterPage().PageFooter())
                                               : static_cast<const TCustomdxPageObject&>(working_->PrinterPage().PageHeader());
   const TdxBackground& background = section.Background();
-  const int h = std::max(1, backgroundButtons_[footer ? 1 : 0]->height() - 10);
+  const int h = std::max(1, ui_.backgroundButtons[footer ? 1 : 0]->height() - 10);
   const int w = kBackgroundPictureWidth;
   QImage image(w, h, QImage::Format_RGB32);
   image.fill(ColorToQColor(clBtnFace));
@@ -347,7 +347,7 @@ QImage TdxfmPageSetupDialog::BackgroundPicture(bool footer) const {
 void TdxfmPageSetupDialog::UpdateBackgroundPictures() {
   for (int f = 0; f < 2; ++f) {
     const QImage picture = BackgroundPicture(f == 1);
-    backgroundButtons_[f]->setIcon(QIcon(QPixmap::fromImage(picture)));
-    backgroundButtons_[f]->setIconSize(picture.size());
+    ui_.backgroundButtons[f]->setIcon(QIcon(QPixmap::fromImage(picture)));
+    ui_.backgroundButtons[f]->setIconSize(picture.size());
   }
 }

@@ -65,102 +65,102 @@ int FloorToShown(long long v) { return int(v >= 0 ? v / 10 * 10 : -((-v + 9) / 1
 QWidget* TdxfmPageSetupDialog::CreateMarginsTab() {
   auto* sheet = new QWidget;
   auto* col = new QVBoxLayout(sheet);
-  warningPane_ = new TdxPSWarningPane(sheet);
-  warningPane_->setFixedHeight(24);
-  col->addWidget(warningPane_);
+  ui_.warningPane = new TdxPSWarningPane(sheet);
+  ui_.warningPane->setFixedHeight(24);
+  col->addWidget(ui_.warningPane);
 
   auto* row = new QHBoxLayout;
   auto* left = new QVBoxLayout;
-  marginsGroup_ = NewGroup(Margins, sheet);
+  ui_.marginsGroup = DialogWidgets::MakeGroup(Margins, sheet);
   {
-    auto* box = new QVBoxLayout(marginsGroup_);
+    auto* box = new QVBoxLayout(ui_.marginsGroup);
     auto* grid = new QGridLayout;
     const char* captions[6] = {MarginTop, MarginBottom, MarginLeft, MarginRight, MarginHeader, MarginFooter};
     for (int i = 0; i < 6; ++i) {
-      marginBoxes_[i] = NewLengthBox(marginsGroup_);
-      marginLabels_[i] = new QLabel(ToQ(captions[i]), marginsGroup_);
-      marginLabels_[i]->setBuddy(marginBoxes_[i]);
-      marginLabels_[i]->installEventFilter(this);
-      marginBoxes_[i]->OnChange = [this](TdxPSSpinEdit&) { MarginBoxChanged(); };
-      marginBoxes_[i]->OnExit = [this](TdxPSSpinEdit&) { MarginBoxLeft(); };
-      marginBoxes_[i]->OnButtonClick = [this](TdxPSSpinEdit&, TdxButtonType, TUDBtnType) { MarginBoxLeft(); };
+      ui_.marginBoxes[i] = NewLengthBox(ui_.marginsGroup);
+      ui_.marginLabels[i] = new QLabel(ToQ(captions[i]), ui_.marginsGroup);
+      ui_.marginLabels[i]->setBuddy(ui_.marginBoxes[i]);
+      ui_.marginLabels[i]->installEventFilter(this);
+      ui_.marginBoxes[i]->OnChange = [this](TdxPSSpinEdit&) { MarginBoxChanged(); };
+      ui_.marginBoxes[i]->OnExit = [this](TdxPSSpinEdit&) { MarginBoxLeft(); };
+      ui_.marginBoxes[i]->OnButtonClick = [this](TdxPSSpinEdit&, TdxButtonType, TUDBtnType) { MarginBoxLeft(); };
     }
     for (int i = 0; i < 4; ++i) {
-      grid->addWidget(marginLabels_[i], i / 2, (i % 2) * 2);
-      grid->addWidget(marginBoxes_[i], i / 2, (i % 2) * 2 + 1);
+      grid->addWidget(ui_.marginLabels[i], i / 2, (i % 2) * 2);
+      grid->addWidget(ui_.marginBoxes[i], i / 2, (i % 2) * 2 + 1);
     }
     box->addLayout(grid);
-    distancePanel_ = new QWidget(marginsGroup_);
-    auto* dgrid = new QGridLayout(distancePanel_);
+    ui_.distancePanel = new QWidget(ui_.marginsGroup);
+    auto* dgrid = new QGridLayout(ui_.distancePanel);
     dgrid->setContentsMargins(0, 0, 0, 0);
     for (int i = 4; i < 6; ++i) {
-      marginLabels_[i]->setParent(distancePanel_);
-      marginBoxes_[i]->setParent(distancePanel_);
-      dgrid->addWidget(marginLabels_[i], 0, (i - 4) * 2);
-      dgrid->addWidget(marginBoxes_[i], 0, (i - 4) * 2 + 1);
+      ui_.marginLabels[i]->setParent(ui_.distancePanel);
+      ui_.marginBoxes[i]->setParent(ui_.distancePanel);
+      dgrid->addWidget(ui_.marginLabels[i], 0, (i - 4) * 2);
+      dgrid->addWidget(ui_.marginBoxes[i], 0, (i - 4) * 2 + 1);
     }
-    box->addWidget(distancePanel_);
+    box->addWidget(ui_.distancePanel);
     auto* buttons = new QHBoxLayout;
-    fix_ = new QPushButton(ToQ(dxPSPageSetupTexts::Fix), marginsGroup_);
-    restore_ = new QPushButton(ToQ(dxPSPageSetupTexts::RestoreOriginal), marginsGroup_);
-    buttons->addWidget(fix_);
-    buttons->addWidget(restore_);
+    ui_.fix = new QPushButton(ToQ(dxPSPageSetupTexts::Fix), ui_.marginsGroup);
+    ui_.restore = new QPushButton(ToQ(dxPSPageSetupTexts::RestoreOriginal), ui_.marginsGroup);
+    buttons->addWidget(ui_.fix);
+    buttons->addWidget(ui_.restore);
     buttons->addStretch(1);
     box->addLayout(buttons);
-    connect(fix_, &QPushButton::clicked, this, [this] { Fix(); });
-    connect(restore_, &QPushButton::clicked, this, [this] { RestoreOriginal(); });
+    connect(ui_.fix, &QPushButton::clicked, this, [this] { Fix(); });
+    connect(ui_.restore, &QPushButton::clicked, this, [this] { RestoreOriginal(); });
   }
   // The tab order of the six boxes: top, bottom, left, right, header, footer.
-  for (int i = 0; i < 5; ++i) setTabOrder(marginBoxes_[i], marginBoxes_[i + 1]);
-  left->addWidget(marginsGroup_);
+  for (int i = 0; i < 5; ++i) setTabOrder(ui_.marginBoxes[i], ui_.marginBoxes[i + 1]);
+  left->addWidget(ui_.marginsGroup);
   left->addStretch(1);
   row->addLayout(left, 1);
 
-  sample_ = new TdxPreview(sheet);
-  sample_->setFixedSize(150, 190);
-  sample_->SetPageCount(1);
-  sample_->SetScrollBars(ssNone);
-  sample_->SetZoomMode(pzmPages);
-  sample_->SetOptionsZoom(0);
-  sample_->SetOptionsHint(0);
-  sample_->SetOptionsView(dxBit(povDefaultDrawPageBackground) | dxBit(povMargins));
-  sample_->SetOptionsBehavior(dxBit(pobAllowDragMargins));
-  sample_->SetMinHeaderSize(0);
-  sample_->SetMinFooterSize(0);
-  sample_->SetColor(clBtnFace);
-  sample_->Margins().Gutter().SetVisible(false);
-  sample_->Margins().Gutter().SetEnabled(false);
-  sample_->OnDrawPageContent = [this](TCustomdxPreview&, TCanvas& canvas, TRect& rect, int) {
+  ui_.sample = new TdxPreview(sheet);
+  ui_.sample->setFixedSize(150, 190);
+  ui_.sample->SetPageCount(1);
+  ui_.sample->SetScrollBars(ssNone);
+  ui_.sample->SetZoomMode(pzmPages);
+  ui_.sample->SetOptionsZoom(0);
+  ui_.sample->SetOptionsHint(0);
+  ui_.sample->SetOptionsView(dxBit(povDefaultDrawPageBackground) | dxBit(povMargins));
+  ui_.sample->SetOptionsBehavior(dxBit(pobAllowDragMargins));
+  ui_.sample->SetMinHeaderSize(0);
+  ui_.sample->SetMinFooterSize(0);
+  ui_.sample->SetColor(clBtnFace);
+  ui_.sample->Margins().Gutter().SetVisible(false);
+  ui_.sample->Margins().Gutter().SetEnabled(false);
+  ui_.sample->OnDrawPageContent = [this](TCustomdxPreview&, TCanvas& canvas, TRect& rect, int) {
     DrawSampleContent(canvas, rect);
   };
-  sample_->OnAfterDragMargin = [this](TCustomdxPreview&, TdxPreviewMargin& margin) {
+  ui_.sample->OnAfterDragMargin = [this](TCustomdxPreview&, TdxPreviewMargin& margin) {
     SampleMarginDragged(int(margin.Kind()));
   };
-  row->addWidget(sample_, 0, Qt::AlignTop);
+  row->addWidget(ui_.sample, 0, Qt::AlignTop);
   col->addLayout(row);
 
-  centerGroup_ = NewGroup(CenterOnPage, sheet);
+  ui_.centerGroup = DialogWidgets::MakeGroup(CenterOnPage, sheet);
   {
-    auto* r = new QHBoxLayout(centerGroup_);
-    centerH_ = new QCheckBox(ToQ(Horizontally), centerGroup_);
-    centerV_ = new QCheckBox(ToQ(Vertically), centerGroup_);
-    r->addWidget(centerH_);
-    r->addWidget(centerV_);
+    auto* r = new QHBoxLayout(ui_.centerGroup);
+    ui_.centerH = new QCheckBox(ToQ(Horizontally), ui_.centerGroup);
+    ui_.centerV = new QCheckBox(ToQ(Vertically), ui_.centerGroup);
+    r->addWidget(ui_.centerH);
+    r->addWidget(ui_.centerV);
     r->addStretch(1);
-    connect(centerH_, &QCheckBox::toggled, this, [this](bool on) {
+    connect(ui_.centerH, &QCheckBox::toggled, this, [this](bool on) {
       if (loading_) return;
       WorkingPage().SetCenterOnPageH(on);
       SetModified();
-      sample_->InvalidatePages();
+      ui_.sample->InvalidatePages();
     });
-    connect(centerV_, &QCheckBox::toggled, this, [this](bool on) {
+    connect(ui_.centerV, &QCheckBox::toggled, this, [this](bool on) {
       if (loading_) return;
       WorkingPage().SetCenterOnPageV(on);
       SetModified();
-      sample_->InvalidatePages();
+      ui_.sample->InvalidatePages();
     });
   }
-  col->addWidget(centerGroup_);
+  col->addWidget(ui_.centerGroup);
   col->addStretch(1);
   return sheet;
 }
@@ -176,7 +176,7 @@ void TdxfmPageSetupDialog::RecalcMarginLimits() {
   fixing_ = true;
   auto limit = [&](TdxMarginBox box, long long lo, long long hi) {
     constexpr long long lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
-    SetBoxLimits(marginBoxes_[box], ToBox(int(std::clamp(lo, lowest, highest))), ToBox(int(std::clamp(hi, lowest, highest))));
+    SetBoxLimits(ui_.marginBoxes[box], ToBox(int(std::clamp(lo, lowest, highest))), ToBox(int(std::clamp(hi, lowest, highest))));
   };
   limit(mbTop, mn.Top, H - M - mn.Bottom);
   limit(mbBottom, mn.Bottom, H - M - mn.Top);
@@ -190,7 +190,7 @@ void TdxfmPageSetupDialog::RecalcMarginLimits() {
 void TdxfmPageSetupDialog::SetBoxValue(TdxMarginBox box, double value) {
   const bool wasFixing = fixing_;
   fixing_ = true;
-  marginBoxes_[box]->SetValue(value);
+  ui_.marginBoxes[box]->SetValue(value);
   fixing_ = wasFixing;
 }
 
@@ -249,10 +249,10 @@ std::pair<double, double> TdxfmPageSetupDialog::PrintableOffsets() const {
 
 std::optional<TdxMarginBox> TdxfmPageSetupDialog::FirstOutsideMargin() const {
   const auto [x, y] = PrintableOffsets();
-  if (marginBoxes_[mbHeader]->Value() < y) return mbHeader;
-  if (marginBoxes_[mbFooter]->Value() < y) return mbFooter;
-  if (marginBoxes_[mbLeft]->Value() < x) return mbLeft;
-  if (marginBoxes_[mbRight]->Value() < x) return mbRight;
+  if (ui_.marginBoxes[mbHeader]->Value() < y) return mbHeader;
+  if (ui_.marginBoxes[mbFooter]->Value() < y) return mbFooter;
+  if (ui_.marginBoxes[mbLeft]->Value() < x) return mbLeft;
+  if (ui_.marginBoxes[mbRight]->Value() < x) return mbRight;
   return std::nullopt;
 }
 
@@ -276,25 +276,25 @@ void TdxfmPageSetupDialog::UpdateMarginStates(bool repaintAlways) {
   UpdateWarning();
   if (!invalid_) SetSampleLinesFromBoxes();
   UpdateSampleLineStates();
-  if (repaintAlways || wasInvalid != invalid_) sample_->InvalidatePages();
+  if (repaintAlways || wasInvalid != invalid_) ui_.sample->InvalidatePages();
   UpdateMarginButtons();
   checking_ = false;
 }
 
 void TdxfmPageSetupDialog::UpdateWarning() {
   const bool show = invalid_ || outside_;
-  warningPane_->SetStateAndText(show, invalid_ ? InvalidMargins : outside_ ? OutsideMargins : warningPane_->Text());
+  ui_.warningPane->SetStateAndText(show, invalid_ ? InvalidMargins : outside_ ? OutsideMargins : ui_.warningPane->Text());
 }
 
 void TdxfmPageSetupDialog::UpdateMarginButtons() {
-  fix_->setEnabled(invalid_ || outside_);
-  restore_->setEnabled(MarginsEditable() && marginsEdited_);
+  ui_.fix->setEnabled(invalid_ || outside_);
+  ui_.restore->setEnabled(MarginsEditable() && marginsEdited_);
 }
 
 void TdxfmPageSetupDialog::SetSampleLines(int header, int top, int footer, int bottom, int left, int right) {
   // All six at once, so that no line is held back by a neighbour's old value.
   TdxPreviewMargins lines(nullptr);
-  lines.Assign(sample_->Margins());
+  lines.Assign(ui_.sample->Margins());
   lines.Header().SetValue(header);
   lines.Top().SetValue(top);
   lines.Footer().SetValue(footer);
@@ -302,17 +302,17 @@ void TdxfmPageSetupDialog::SetSampleLines(int header, int top, int footer, int b
   lines.Left().SetValue(left);
   lines.Right().SetValue(right);
   lines.Gutter().SetValue(0);
-  sample_->Margins().Assign(lines);
+  ui_.sample->Margins().Assign(lines);
 }
 
 void TdxfmPageSetupDialog::SetSampleLinesFromBoxes() {
-  auto t = [this](TdxMarginBox box) { return BoxToLoMetric(marginBoxes_[box]->Value()); };
+  auto t = [this](TdxMarginBox box) { return BoxToLoMetric(ui_.marginBoxes[box]->Value()); };
   SetSampleLines(t(mbHeader), t(mbTop), t(mbFooter), t(mbBottom), t(mbLeft), t(mbRight));
 }
 
 void TdxfmPageSetupDialog::UpdateSampleLineStates() {
-  if (!sample_) return;
-  TdxPreviewMargins& m = sample_->Margins();
+  if (!ui_.sample) return;
+  TdxPreviewMargins& m = ui_.sample->Margins();
   const bool shown = !invalid_;
   const bool hfLines = OptionVisible(psoHFMargins) && OptionVisible(psoMargins);
   for (TdxPreviewMarginType k : {pmLeft, pmTop, pmRight, pmBottom}) {
@@ -333,9 +333,9 @@ void TdxfmPageSetupDialog::SampleMarginDragged(int kind) {
       {pmLeft, mbLeft}, {pmTop, mbTop}, {pmRight, mbRight}, {pmBottom, mbBottom}, {pmHeader, mbHeader}, {pmFooter, mbFooter}};
   for (const auto& [type, box] : map) {
     if (type != TdxPreviewMarginType(kind)) continue;
-    const double before = marginBoxes_[box]->Value();
-    SetBoxValue(box, LoMetricToBox(sample_->Margins()[type].Value()));
-    if (marginBoxes_[box]->Value() == before) return;  // a drag that went nowhere
+    const double before = ui_.marginBoxes[box]->Value();
+    SetBoxValue(box, LoMetricToBox(ui_.sample->Margins()[type].Value()));
+    if (ui_.marginBoxes[box]->Value() == before) return;  // a drag that went nowhere
     marginsEdited_ = true;
     modified_ = true;
     UpdateMarginStates(false);
@@ -425,10 +425,10 @@ void TdxfmPageSetupDialog::DrawSampleContent(TCanvas& canvas, const TRect& pageR
   // The canvas counts device pixels (ratio of them to a client pixel): the
   // margins and the grid keep their client size, the grid lines are one
   // device pixel thin.
-  const double ratio = sample_->PaintPixelRatio();
+  const double ratio = ui_.sample->PaintPixelRatio();
   auto scaled = [ratio](int clientPixels) { return int(std::lround(clientPixels * ratio)); };
-  const TdxPreviewMargins& m = sample_->Margins();
-  auto px = [&](int tenths) { return scaled(sample_->LengthToZoomedPixels(tenths)); };
+  const TdxPreviewMargins& m = ui_.sample->Margins();
+  auto px = [&](int tenths) { return scaled(ui_.sample->LengthToZoomedPixels(tenths)); };
   const TRect content(pageRect.Left + px(m[pmLeft].Value()), pageRect.Top + px(m[pmTop].Value()),
                       pageRect.Right - px(m[pmRight].Value()), pageRect.Bottom - px(m[pmBottom].Value()));
   const TRect header(content.Left, pageRect.Top + px(m[pmHeader].Value()), content.Right, content.Top);

@@ -174,48 +174,48 @@ QWidget* TdxfmPageSetupDialog::CreatePageTab() {
   auto* sheet = new QWidget;
   auto* col = new QVBoxLayout(sheet);
 
-  auto* paperGroup = NewGroup(Paper, sheet);
+  auto* paperGroup = DialogWidgets::MakeGroup(Paper, sheet);
   {
     auto* grid = new QGridLayout(paperGroup);
     auto* typeLabel = new QLabel(ToQ(PaperType), paperGroup);
-    paperList_ = new QListWidget(paperGroup);
-    paperList_->setItemDelegate(new PaperRowDelegate(paperList_, false));
-    paperList_->setUniformItemSizes(true);
-    paperList_->setFixedHeight(5 * kPaperRowHeight + 4);
-    typeLabel->setBuddy(paperList_);
+    ui_.paperList = new QListWidget(paperGroup);
+    ui_.paperList->setItemDelegate(new PaperRowDelegate(ui_.paperList, false));
+    ui_.paperList->setUniformItemSizes(true);
+    ui_.paperList->setFixedHeight(5 * kPaperRowHeight + 4);
+    typeLabel->setBuddy(ui_.paperList);
     grid->addWidget(typeLabel, 0, 0, 1, 4);
-    grid->addWidget(paperList_, 1, 0, 1, 4);
+    grid->addWidget(ui_.paperList, 1, 0, 1, 4);
     auto* widthLabel = new QLabel(ToQ(PaperWidth), paperGroup);
     auto* heightLabel = new QLabel(ToQ(PaperHeight), paperGroup);
-    paperWidth_ = NewLengthBox(paperGroup);
-    paperHeight_ = NewLengthBox(paperGroup);
-    widthLabel->setBuddy(paperWidth_);
-    heightLabel->setBuddy(paperHeight_);
+    ui_.paperWidth = NewLengthBox(paperGroup);
+    ui_.paperHeight = NewLengthBox(paperGroup);
+    widthLabel->setBuddy(ui_.paperWidth);
+    heightLabel->setBuddy(ui_.paperHeight);
     grid->addWidget(widthLabel, 2, 0);
-    grid->addWidget(paperWidth_, 2, 1);
+    grid->addWidget(ui_.paperWidth, 2, 1);
     grid->addWidget(heightLabel, 2, 2);
-    grid->addWidget(paperHeight_, 2, 3);
-    paperSourceLabel_ = new QLabel(ToQ(PaperSource), paperGroup);
-    paperSource_ = new QComboBox(paperGroup);
-    paperSource_->setItemDelegate(new PaperRowDelegate(paperSource_, true));
-    paperSourceLabel_->setBuddy(paperSource_);
-    paperSourceLabel_->installEventFilter(this);
-    grid->addWidget(paperSourceLabel_, 3, 0);
-    grid->addWidget(paperSource_, 3, 1, 1, 3);
+    grid->addWidget(ui_.paperHeight, 2, 3);
+    ui_.paperSourceLabel = new QLabel(ToQ(PaperSource), paperGroup);
+    ui_.paperSource = new QComboBox(paperGroup);
+    ui_.paperSource->setItemDelegate(new PaperRowDelegate(ui_.paperSource, true));
+    ui_.paperSourceLabel->setBuddy(ui_.paperSource);
+    ui_.paperSourceLabel->installEventFilter(this);
+    grid->addWidget(ui_.paperSourceLabel, 3, 0);
+    grid->addWidget(ui_.paperSource, 3, 1, 1, 3);
   }
   col->addWidget(paperGroup);
-  connect(paperList_, &QListWidget::currentRowChanged, this, [this](int row) {
+  connect(ui_.paperList, &QListWidget::currentRowChanged, this, [this](int row) {
     if (loading_ || row < 0) return;
     SetModified();
     ApplyPaper(row);
     UpdateMarginStates(false);
   });
-  for (TdxPSSpinEdit* box : {paperWidth_, paperHeight_}) {
+  for (TdxPSSpinEdit* box : {ui_.paperWidth, ui_.paperHeight}) {
     box->OnChange = [this](TdxPSSpinEdit&) { SetModified(); };
     box->OnExit = [this](TdxPSSpinEdit&) { PaperSizeChanged(); };
     box->OnButtonClick = [this](TdxPSSpinEdit&, TdxButtonType, TUDBtnType) { PaperSizeChanged(); };
   }
-  connect(paperSource_, QOverload<int>::of(&QComboBox::activated), this, [this](int row) {
+  connect(ui_.paperSource, QOverload<int>::of(&QComboBox::activated), this, [this](int row) {
     if (loading_ || row < 0 || row >= int(binRows_.size())) return;
     const auto* bins = GetPrintDevice().BinEntries();
     if (!bins || binRows_[std::size_t(row)] >= int(bins->size())) return;
@@ -224,81 +224,81 @@ QWidget* TdxfmPageSetupDialog::CreatePageTab() {
   });
 
   auto* middle = new QHBoxLayout;
-  orientationGroup_ = NewGroup(Orientation, sheet);
+  ui_.orientationGroup = DialogWidgets::MakeGroup(Orientation, sheet);
   {
-    auto* row = new QHBoxLayout(orientationGroup_);
-    orientationPreview_ = new TdxPreview(orientationGroup_);
-    orientationPreview_->setFixedSize(52, 52);
-    orientationPreview_->SetPageCount(1);
-    orientationPreview_->SetBorderStyle(bsNone);
-    orientationPreview_->SetScrollBars(ssNone);
-    orientationPreview_->SetLookAndFeel(plfFlat);
-    orientationPreview_->SetColor(clBtnFace);
-    orientationPreview_->SetOptionsHint(0);
-    orientationPreview_->SetOptionsView(dxBit(povDefaultDrawPageBackground));
-    orientationPreview_->SetOptionsZoom(0);
-    orientationPreview_->SetOptionsBehavior(0);
-    orientationPreview_->SetMinHeaderSize(0);
-    orientationPreview_->SetMinFooterSize(0);
-    orientationPreview_->SetMinUsefulSize(TPoint{1, 1});
-    orientationPreview_->SetZoomMode(pzmPages);
-    orientationPreview_->setEnabled(false);
-    row->addWidget(orientationPreview_);
+    auto* row = new QHBoxLayout(ui_.orientationGroup);
+    ui_.orientationPreview = new TdxPreview(ui_.orientationGroup);
+    ui_.orientationPreview->setFixedSize(52, 52);
+    ui_.orientationPreview->SetPageCount(1);
+    ui_.orientationPreview->SetBorderStyle(bsNone);
+    ui_.orientationPreview->SetScrollBars(ssNone);
+    ui_.orientationPreview->SetLookAndFeel(plfFlat);
+    ui_.orientationPreview->SetColor(clBtnFace);
+    ui_.orientationPreview->SetOptionsHint(0);
+    ui_.orientationPreview->SetOptionsView(dxBit(povDefaultDrawPageBackground));
+    ui_.orientationPreview->SetOptionsZoom(0);
+    ui_.orientationPreview->SetOptionsBehavior(0);
+    ui_.orientationPreview->SetMinHeaderSize(0);
+    ui_.orientationPreview->SetMinFooterSize(0);
+    ui_.orientationPreview->SetMinUsefulSize(TPoint{1, 1});
+    ui_.orientationPreview->SetZoomMode(pzmPages);
+    ui_.orientationPreview->setEnabled(false);
+    row->addWidget(ui_.orientationPreview);
     auto* radios = new QVBoxLayout;
-    portrait_ = new QRadioButton(ToQ(Portrait), orientationGroup_);
-    landscape_ = new QRadioButton(ToQ(Landscape), orientationGroup_);
-    radios->addWidget(portrait_);
-    radios->addWidget(landscape_);
+    ui_.portrait = new QRadioButton(ToQ(Portrait), ui_.orientationGroup);
+    ui_.landscape = new QRadioButton(ToQ(Landscape), ui_.orientationGroup);
+    radios->addWidget(ui_.portrait);
+    radios->addWidget(ui_.landscape);
     row->addLayout(radios);
-    for (QRadioButton* b : {portrait_, landscape_}) b->installEventFilter(this);
-    connect(portrait_, &QRadioButton::toggled, this, [this](bool on) {
+    for (QRadioButton* b : {ui_.portrait, ui_.landscape}) b->installEventFilter(this);
+    connect(ui_.portrait, &QRadioButton::toggled, this, [this](bool on) {
       if (on) OrientationClicked(poPortrait);
     });
-    connect(landscape_, &QRadioButton::toggled, this, [this](bool on) {
+    connect(ui_.landscape, &QRadioButton::toggled, this, [this](bool on) {
       if (on) OrientationClicked(poLandscape);
     });
   }
-  middle->addWidget(orientationGroup_);
-  orderGroup_ = NewGroup(PrintOrder, sheet);
+  middle->addWidget(ui_.orientationGroup);
+  ui_.orderGroup = DialogWidgets::MakeGroup(PrintOrder, sheet);
   {
-    auto* row = new QHBoxLayout(orderGroup_);
+    auto* row = new QHBoxLayout(ui_.orderGroup);
     auto* radios = new QVBoxLayout;
-    overThenDown_ = new QRadioButton(ToQ(OverThenDown), orderGroup_);
-    downThenOver_ = new QRadioButton(ToQ(DownThenOver), orderGroup_);
-    radios->addWidget(overThenDown_);
-    radios->addWidget(downThenOver_);
+    ui_.overThenDown = new QRadioButton(ToQ(OverThenDown), ui_.orderGroup);
+    ui_.downThenOver = new QRadioButton(ToQ(DownThenOver), ui_.orderGroup);
+    radios->addWidget(ui_.overThenDown);
+    radios->addWidget(ui_.downThenOver);
     row->addLayout(radios);
-    orderPicture_ = new OrderPicture(orderGroup_);
-    orderPicture_->installEventFilter(this);
-    row->addWidget(orderPicture_);
+    ui_.orderPicture = new OrderPicture(ui_.orderGroup);
+    ui_.orderPicture->installEventFilter(this);
+    row->addWidget(ui_.orderPicture);
     auto setOrder = [this](TdxPageOrder order) {
       if (loading_) return;
       WorkingPage().SetPageOrder(order);
-      static_cast<OrderPicture*>(orderPicture_)->SetOrder(order);
+      static_cast<OrderPicture*>(ui_.orderPicture)->SetOrder(order);
       SetModified();
     };
-    connect(overThenDown_, &QRadioButton::toggled, this, [setOrder](bool on) {
+    connect(ui_.overThenDown, &QRadioButton::toggled, this, [setOrder](bool on) {
       if (on) setOrder(poOverThenDown);
     });
-    connect(downThenOver_, &QRadioButton::toggled, this, [setOrder](bool on) {
+    connect(ui_.downThenOver, &QRadioButton::toggled, this, [setOrder](bool on) {
       if (on) setOrder(poDownThenOver);
     });
   }
-  middle->addWidget(orderGroup_);
+  middle->addWidget(ui_.orderGroup);
   col->addLayout(middle);
 
-  shadingGroup_ = NewGroup(Shading, sheet);
+  ui_.shadingGroup = DialogWidgets::MakeGroup(Shading, sheet);
   {
-    auto* row = new QHBoxLayout(shadingGroup_);
-    grayShading_ = new QCheckBox(ToQ(PrintUsingGrayShading), shadingGroup_);
-    row->addWidget(grayShading_);
-    connect(grayShading_, &QCheckBox::toggled, this, [this](bool on) {
+    auto* row = new QHBoxLayout(ui_.shadingGroup);
+    ui_.grayShading = new QCheckBox(ToQ(PrintUsingGrayShading), ui_.shadingGroup);
+    row->addWidget(ui_.grayShading);
+    connect(ui_.grayShading, &QCheckBox::toggled, this, [this](bool on) {
       if (loading_) return;
       WorkingPage().SetGrayShading(on);
       SetModified();
     });
   }
-  col->addWidget(shadingGroup_);
+  col->addWidget(ui_.shadingGroup);
   col->addStretch(1);
   return sheet;
 }
@@ -309,7 +309,7 @@ void TdxfmPageSetupDialog::FillPapers() {
   TdxPrinterPage& page = WorkingPage();
   const bool wasLoading = loading_;
   loading_ = true;
-  paperList_->clear();
+  ui_.paperList->clear();
   paperRows_.clear();
   const std::vector<TdxPaperInfo>* papers = nullptr;
   TdxPrintDevice& device = GetPrintDevice();
@@ -335,7 +335,7 @@ void TdxfmPageSetupDialog::FillPapers() {
       auto* item = new QListWidgetItem(ToQ(paper.Name()));
       item->setData(kPaperKindRole, paper.DMPaper());
       item->setData(kPaperEnvelopeRole, device.IsEnvelopePaper(i));
-      paperList_->addItem(item);
+      ui_.paperList->addItem(item);
       paperRows_.push_back(i);
     }
     for (int row = 0; row < int(paperRows_.size()) && selected < 0; ++row)
@@ -346,9 +346,9 @@ void TdxfmPageSetupDialog::FillPapers() {
           selected = row;
     if (selected < 0 && !paperRows_.empty()) selected = 0;
   }
-  paperList_->setEnabled(!paperRows_.empty() && working_->AllowChangePaper);
+  ui_.paperList->setEnabled(!paperRows_.empty() && working_->AllowChangePaper);
   if (selected >= 0) {
-    paperList_->setCurrentRow(selected);
+    ui_.paperList->setCurrentRow(selected);
     ApplyPaper(selected);
   }
   loading_ = wasLoading;
@@ -357,7 +357,7 @@ void TdxfmPageSetupDialog::FillPapers() {
 void TdxfmPageSetupDialog::FillBins() {
   const bool wasLoading = loading_;
   loading_ = true;
-  paperSource_->clear();
+  ui_.paperSource->clear();
   binRows_.clear();
   TdxPrintDevice& device = GetPrintDevice();
   const std::vector<TdxBinEntry>* bins = nullptr;
@@ -370,15 +370,15 @@ void TdxfmPageSetupDialog::FillBins() {
   if (bins) {
     for (int i = 0; i < int(bins->size()); ++i) {
       const TdxBinEntry& bin = (*bins)[std::size_t(i)];
-      paperSource_->addItem(ToQ(bin.Name));
-      paperSource_->setItemData(paperSource_->count() - 1, device.IsAutomaticBin(i), kPaperEnvelopeRole);
+      ui_.paperSource->addItem(ToQ(bin.Name));
+      ui_.paperSource->setItemData(ui_.paperSource->count() - 1, device.IsAutomaticBin(i), kPaperEnvelopeRole);
       binRows_.push_back(i);
       if (selected < 0 && bin.Id == WorkingPage().PaperSource()) selected = i;
     }
     if (selected < 0 && !binRows_.empty()) selected = 0;
   }
-  paperSource_->setEnabled(!binRows_.empty());
-  paperSource_->setCurrentIndex(selected);
+  ui_.paperSource->setEnabled(!binRows_.empty());
+  ui_.paperSource->setCurrentIndex(selected);
   loading_ = wasLoading;
 }
 
@@ -388,8 +388,8 @@ void TdxfmPageSetupDialog::ApplyPaper(int row) {
   if (!papers || paperRows_[std::size_t(row)] >= int(papers->size())) return;
   WorkingPage().SetDMPaper((*papers)[std::size_t(paperRows_[std::size_t(row)])].DMPaper());
   const TPoint size = WorkingPage().PageSizeLoMetric();
-  sample_->OriginalPageSize().SetPoint(size);
-  orientationPreview_->OriginalPageSize().SetPoint(OrientationPictureSize(size));
+  ui_.sample->OriginalPageSize().SetPoint(size);
+  ui_.orientationPreview->OriginalPageSize().SetPoint(OrientationPictureSize(size));
   LoadPaperSizeBoxes();
   RecalcMarginLimits();
 }
@@ -398,9 +398,9 @@ void TdxfmPageSetupDialog::SelectPaperOfPage() {
   const bool wasLoading = loading_;
   loading_ = true;
   int row = -1;
-  for (int i = 0; i < paperList_->count() && row < 0; ++i)
-    if (paperList_->item(i)->data(kPaperKindRole).toInt() == WorkingPage().DMPaper()) row = i;
-  paperList_->setCurrentRow(row);
+  for (int i = 0; i < ui_.paperList->count() && row < 0; ++i)
+    if (ui_.paperList->item(i)->data(kPaperKindRole).toInt() == WorkingPage().DMPaper()) row = i;
+  ui_.paperList->setCurrentRow(row);
   loading_ = wasLoading;
 }
 
@@ -418,28 +418,28 @@ void TdxfmPageSetupDialog::LoadPaperSizeBoxes() {
   const bool landscape = page.Orientation() == poLandscape;
   const double div = Inches() ? 254.0 : 10.0;
   const int wAxis = landscape ? 1 : 0, hAxis = landscape ? 0 : 1;
-  SetBoxLimits(paperWidth_, smallest[wAxis] / div, largest[wAxis] / div);
-  SetBoxLimits(paperHeight_, smallest[hAxis] / div, largest[hAxis] / div);
+  SetBoxLimits(ui_.paperWidth, smallest[wAxis] / div, largest[wAxis] / div);
+  SetBoxLimits(ui_.paperHeight, smallest[hAxis] / div, largest[hAxis] / div);
   const TPoint size = page.OrientedPageSize();
-  paperWidth_->SetValue(ToBox(size.X));
-  paperHeight_->SetValue(ToBox(size.Y));
+  ui_.paperWidth->SetValue(ToBox(size.X));
+  ui_.paperHeight->SetValue(ToBox(size.Y));
 }
 
 void TdxfmPageSetupDialog::PaperSizeChanged() {
-  if (loading_ || !working_ || paperWidth_->isReadOnly()) return;
+  if (loading_ || !working_ || ui_.paperWidth->isReadOnly()) return;
   TdxPrinterPage& page = WorkingPage();
-  const int w = FromBox(paperWidth_->Value()), h = FromBox(paperHeight_->Value());
+  const int w = FromBox(ui_.paperWidth->Value()), h = FromBox(ui_.paperHeight->Value());
   const TPoint old = page.OrientedPageSize();
   if (w == old.X && h == old.Y) return;
   page.SetOrientedPageSize(w, h);
   SetModified();
   const TPoint size = page.PageSizeLoMetric();
-  sample_->OriginalPageSize().SetPoint(size);
-  orientationPreview_->OriginalPageSize().SetPoint(OrientationPictureSize(size));
+  ui_.sample->OriginalPageSize().SetPoint(size);
+  ui_.orientationPreview->OriginalPageSize().SetPoint(OrientationPictureSize(size));
   // The page may have kept its size within its limits.
   const TPoint now = page.OrientedPageSize();
-  paperWidth_->SetValue(ToBox(now.X));
-  paperHeight_->SetValue(ToBox(now.Y));
+  ui_.paperWidth->SetValue(ToBox(now.X));
+  ui_.paperHeight->SetValue(ToBox(now.Y));
   RecalcMarginLimits();
   SelectPaperOfPage();
   UpdateMarginStates(true);
@@ -449,9 +449,9 @@ void TdxfmPageSetupDialog::LoadSamplePages() {
   const TdxPrinterPage& page = WorkingPage();
   const TPoint size = page.PageSizeLoMetric();
   const TdxPreviewPaperOrientation orientation = page.Orientation() == poLandscape ? ppoLandscape : ppoPortrait;
-  for (TdxPreview* p : {sample_, orientationPreview_}) {
+  for (TdxPreview* p : {ui_.sample, ui_.orientationPreview}) {
     p->SetMeasurementUnits(Inches() ? pmuInches : pmuMillimeters);
-    p->OriginalPageSize().SetPoint(p == sample_ ? size : OrientationPictureSize(size));
+    p->OriginalPageSize().SetPoint(p == ui_.sample ? size : OrientationPictureSize(size));
     p->SetOrientation(orientation);
   }
   const TRect m = page.MarginsLoMetric();
@@ -462,8 +462,8 @@ void TdxfmPageSetupDialog::OrientationClicked(TdxPrinterOrientation orientation)
   if (loading_ || !working_ || WorkingPage().Orientation() == orientation) return;
   SetModified();
   const TdxPreviewPaperOrientation o = orientation == poLandscape ? ppoLandscape : ppoPortrait;
-  sample_->SetOrientation(o);
-  orientationPreview_->SetOrientation(o);
+  ui_.sample->SetOrientation(o);
+  ui_.orientationPreview->SetOrientation(o);
   WriteMarginsToPage();
   WorkingPage().SetOrientation(orientation);
   LoadPaperSizeBoxes();

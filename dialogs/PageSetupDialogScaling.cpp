@@ -67,67 +67,67 @@ TdxPSSpinEdit* NewIntegerBox(QWidget* parent, int minValue, int maxValue) {
 QWidget* TdxfmPageSetupDialog::CreateScalingTab() {
   auto* sheet = new QWidget;
   auto* col = new QVBoxLayout(sheet);
-  auto* group = NewGroup(Scaling, sheet);
+  auto* group = DialogWidgets::MakeGroup(Scaling, sheet);
   auto* grid = new QGridLayout(group);
-  adjustTo_ = new QRadioButton(ToQ(AdjustTo), group);
-  fitTo_ = new QRadioButton(ToQ(FitTo), group);
-  scaleFactor_ = NewIntegerBox(group, 10, 500);
-  fitWide_ = NewIntegerBox(group, 1, 100);
-  fitTall_ = NewIntegerBox(group, 1, 100);
+  ui_.adjustTo = new QRadioButton(ToQ(AdjustTo), group);
+  ui_.fitTo = new QRadioButton(ToQ(FitTo), group);
+  ui_.scaleFactor = NewIntegerBox(group, 10, 500);
+  ui_.fitWide = NewIntegerBox(group, 1, 100);
+  ui_.fitTall = NewIntegerBox(group, 1, 100);
   auto* normal = new QLabel(ToQ(NormalSize), group);
   auto* wideBy = new QLabel(ToQ(PagesWideBy), group);
   auto* tall = new QLabel(ToQ(Tall), group);
-  wideBy->setBuddy(fitTall_);
-  tall->setBuddy(fitTall_);
-  grid->addWidget(adjustTo_, 0, 0);
-  grid->addWidget(scaleFactor_, 0, 1);
+  wideBy->setBuddy(ui_.fitTall);
+  tall->setBuddy(ui_.fitTall);
+  grid->addWidget(ui_.adjustTo, 0, 0);
+  grid->addWidget(ui_.scaleFactor, 0, 1);
   grid->addWidget(normal, 0, 2, 1, 3);
-  grid->addWidget(fitTo_, 1, 0);
-  grid->addWidget(fitWide_, 1, 1);
+  grid->addWidget(ui_.fitTo, 1, 0);
+  grid->addWidget(ui_.fitWide, 1, 1);
   grid->addWidget(wideBy, 1, 2);
-  grid->addWidget(fitTall_, 1, 3);
+  grid->addWidget(ui_.fitTall, 1, 3);
   grid->addWidget(tall, 1, 4);
   grid->setColumnStretch(5, 1);
   col->addWidget(group);
   col->addStretch(1);
 
-  connect(adjustTo_, &QRadioButton::clicked, this, [this] {
+  connect(ui_.adjustTo, &QRadioButton::clicked, this, [this] {
     SetModified();
     SetScaleMode(smAdjust, true);
   });
-  connect(fitTo_, &QRadioButton::clicked, this, [this] {
+  connect(ui_.fitTo, &QRadioButton::clicked, this, [this] {
     SetModified();
     SetScaleMode(smFit, true);
   });
   // The boxes take their values into the page when they are left after an
   // edit; typing chooses the matching mode.
-  scaleFactor_->OnChange = [this](TdxPSSpinEdit& box) {
+  ui_.scaleFactor->OnChange = [this](TdxPSSpinEdit& box) {
     if (loading_) return;
     SetModified();
     box.setProperty("dxEdited", true);
-    if (!adjustTo_->isChecked()) SetScaleMode(smAdjust, false);
+    if (!ui_.adjustTo->isChecked()) SetScaleMode(smAdjust, false);
   };
-  scaleFactor_->OnExit = [this](TdxPSSpinEdit& box) {
+  ui_.scaleFactor->OnExit = [this](TdxPSSpinEdit& box) {
     if (loading_ || !working_ || !box.property("dxEdited").toBool()) return;
     box.setProperty("dxEdited", false);
     SetScaleMode(smAdjust, false);
     WorkingPage().SetScaleFactor(box.AsInteger());
   };
-  for (TdxPSSpinEdit* box : {fitWide_, fitTall_}) {
+  for (TdxPSSpinEdit* box : {ui_.fitWide, ui_.fitTall}) {
     box->OnChange = [this](TdxPSSpinEdit& b) {
       if (loading_) return;
       SetModified();
       b.setProperty("dxEdited", true);
-      if (!fitTo_->isChecked()) SetScaleMode(smFit, false);
+      if (!ui_.fitTo->isChecked()) SetScaleMode(smFit, false);
     };
     box->OnExit = [this](TdxPSSpinEdit& b) {
       if (loading_ || !working_ || !b.property("dxEdited").toBool()) return;
       b.setProperty("dxEdited", false);
       TdxPrinterPage& page = WorkingPage();
-      page.SetFitToPagesByWide(fitWide_->AsInteger());
-      page.SetFitToPagesByTall(fitTall_->AsInteger());
+      page.SetFitToPagesByWide(ui_.fitWide->AsInteger());
+      page.SetFitToPagesByTall(ui_.fitTall->AsInteger());
       // The counts alone do not change the chosen mode.
-      page.SetScaleMode(adjustTo_->isChecked() ? smAdjust : smFit);
+      page.SetScaleMode(ui_.adjustTo->isChecked() ? smAdjust : smFit);
     };
   }
   return sheet;
@@ -140,11 +140,11 @@ void TdxfmPageSetupDialog::SetScaleMode(TdxScaleMode mode, bool focus) {
   if (!loading_) WorkingPage().SetScaleMode(mode);
   const bool wasLoading = loading_;
   loading_ = true;
-  (mode == smAdjust ? adjustTo_ : fitTo_)->setChecked(true);
+  (mode == smAdjust ? ui_.adjustTo : ui_.fitTo)->setChecked(true);
   loading_ = wasLoading;
   if (!focus) return;
   if (mode == smAdjust)
-    scaleFactor_->setFocus();
+    ui_.scaleFactor->setFocus();
   else
-    (fitWide_->isEnabled() ? fitWide_ : fitTall_)->setFocus();
+    (ui_.fitWide->isEnabled() ? ui_.fitWide : ui_.fitTall)->setFocus();
 }

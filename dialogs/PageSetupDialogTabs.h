@@ -14,6 +14,7 @@
 
 #include "dialogs/PageSetupDialog.h"
 #include "editors/DialogControls.h"
+#include "preview/DialogWidgets.h"
 #include "platform/QtStrings.h"
 
 namespace PageSetupDialogTabs {
@@ -25,7 +26,6 @@ QImage MakeImage(int w, int h);
 // The print order pictures: 0 down then over, 1 over then down.
 QImage OrderImage(int index);
 TdxPSSpinEdit* NewLengthBox(QWidget* parent);
-QGroupBox* NewGroup(const char* caption, QWidget* parent);
 int AskWarning(TdxPageSetupWarning kind, const std::string& text, const std::vector<std::string>& buttons,
                QWidget* parent);
 

@@ -38,6 +38,7 @@
 #include "platform/Fonts.h"
 #include "platform/MessageDialogs.h"
 #include "platform/QtStrings.h"
+#include "preview/DialogWidgets.h"
 #include "platform/Registry.h"
 #include "report/EventBus.h"
 #include "report/ImageList.h"
@@ -47,6 +48,9 @@ namespace M = dxPSPrintDialogMessages;
 using namespace PrintDialogHelpers;
 
 namespace {
+
+using DialogWidgets::MakeButton;
+using DialogWidgets::MakeLabel;
 
 // ---- Texts and pictures ----------------------------------------------------------------
 
@@ -282,7 +286,7 @@ class TdxfmPrintDialog::TCollatePaintBox : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     TCanvas canvas(painter);
-    dxPSDrawCollatePicture(canvas, TRect(0, 0, width(), height()), owner_->chbxCollate_->isChecked());
+    dxPSDrawCollatePicture(canvas, TRect(0, 0, width(), height()), owner_->ui_.chbxCollate->isChecked());
   }
   void mouseDoubleClickEvent(QMouseEvent*) override { owner_->CollatePictureDblClick(); }
 
@@ -329,19 +333,6 @@ class StyleItemDelegate : public QStyledItemDelegate {
   GlyphFunc glyph_;
 };
 
-QPushButton* MakeButton(const char* caption, QWidget* parent, const char* name) {
-  auto* b = new QPushButton(ToQ(caption), parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
-
-QLabel* MakeLabel(const char* caption, QWidget* parent, const char* name) {
-  auto* l = new QLabel(ToQ(caption), parent);
-  l->setObjectName(name);
-  return l;
-}
-
 }  // namespace
 
 // ---- The window --------------------------------------------------------------------------
@@ -361,85 +352,85 @@ TdxfmPrintDialog::~TdxfmPrintDialog() {
 
 void TdxfmPrintDialog::CreateControls() {
   // Printer.
-  gbxPrinter_ = new QGroupBox(ToQ(M::PrinterGroup), this);
-  gbxPrinter_->setObjectName("gbxPrinter");
-  lblName_ = MakeLabel(M::Name, gbxPrinter_, "lblName");
-  cbxPrinters_ = new QComboBox(gbxPrinter_);
-  cbxPrinters_->setObjectName("cbxPrinters");
-  cbxPrinters_->setIconSize(QSize(16, 16));
-  lblName_->setBuddy(cbxPrinters_);
-  lblName_->installEventFilter(this);
-  btnPrinterProperties_ = MakeButton(M::Properties, gbxPrinter_, "btnPrinterProperties");
-  btnNetwork_ = MakeButton(M::Network, gbxPrinter_, "btnNetwork");
-  lblStatus_ = MakeLabel(M::Status, gbxPrinter_, "lblStatus");
-  lblType_ = MakeLabel(M::Type, gbxPrinter_, "lblType");
-  lblWhere_ = MakeLabel(M::Where, gbxPrinter_, "lblWhere");
-  lblComment_ = MakeLabel(M::Comment, gbxPrinter_, "lblComment");
-  lblStatusValue_ = MakeLabel("", gbxPrinter_, "lblStatusValue");
-  lblTypeValue_ = MakeLabel("", gbxPrinter_, "lblTypeValue");
-  lblWhereValue_ = MakeLabel("", gbxPrinter_, "lblWhereValue");
-  lblCommentValue_ = MakeLabel("", gbxPrinter_, "lblCommentValue");
-  pnlPrintToFile_ = new QWidget(gbxPrinter_);
-  pnlPrintToFile_->setObjectName("pnlPrintToFile");
-  chbxPrintToFile_ = new QCheckBox(ToQ(M::PrintToFile), pnlPrintToFile_);
-  chbxPrintToFile_->setObjectName("chbxPrintToFile");
-  cbxFileName_ = new QComboBox(pnlPrintToFile_);
-  cbxFileName_->setObjectName("cbxFileName");
-  cbxFileName_->setEditable(true);
-  cbxFileName_->setInsertPolicy(QComboBox::NoInsert);
-  btnBrowse_ = MakeButton(M::Browse, pnlPrintToFile_, "btnBrowse");
+  ui_.gbxPrinter = new QGroupBox(ToQ(M::PrinterGroup), this);
+  ui_.gbxPrinter->setObjectName("gbxPrinter");
+  ui_.lblName = MakeLabel(M::Name, ui_.gbxPrinter, "lblName");
+  ui_.cbxPrinters = new QComboBox(ui_.gbxPrinter);
+  ui_.cbxPrinters->setObjectName("cbxPrinters");
+  ui_.cbxPrinters->setIconSize(QSize(16, 16));
+  ui_.lblName->setBuddy(ui_.cbxPrinters);
+  ui_.lblName->installEventFilter(this);
+  ui_.btnPrinterProperties = MakeButton(M::Properties, ui_.gbxPrinter, "btnPrinterProperties");
+  ui_.btnNetwork = MakeButton(M::Network, ui_.gbxPrinter, "btnNetwork");
+  ui_.lblStatus = MakeLabel(M::Status, ui_.gbxPrinter, "lblStatus");
+  ui_.lblType = MakeLabel(M::Type, ui_.gbxPrinter, "lblType");
+  ui_.lblWhere = MakeLabel(M::Where, ui_.gbxPrinter, "lblWhere");
+  ui_.lblComment = MakeLabel(M::Comment, ui_.gbxPrinter, "lblComment");
+  ui_.lblStatusValue = MakeLabel("", ui_.gbxPrinter, "lblStatusValue");
+  ui_.lblTypeValue = MakeLabel("", ui_.gbxPrinter, "lblTypeValue");
+  ui_.lblWhereValue = MakeLabel("", ui_.gbxPrinter, "lblWhereValue");
+  ui_.lblCommentValue = MakeLabel("", ui_.gbxPrinter, "lblCommentValue");
+  ui_.pnlPrintToFile = new QWidget(ui_.gbxPrinter);
+  ui_.pnlPrintToFile->setObjectName("pnlPrintToFile");
+  ui_.chbxPrintToFile = new QCheckBox(ToQ(M::PrintToFile), ui_.pnlPrintToFile);
+  ui_.chbxPrintToFile->setObjectName("chbxPrintToFile");
+  ui_.cbxFileName = new QComboBox(ui_.pnlPrintToFile);
+  ui_.cbxFileName->setObjectName("cbxFileName");
+  ui_.cbxFileName->setEditable(true);
+  ui_.cbxFileName->setInsertPolicy(QComboBox::NoInsert);
+  ui_.btnBrowse = MakeButton(M::Browse, ui_.pnlPrintToFile, "btnBrowse");
 
   // Page range.
-  gbxPageRange_ = new QGroupBox(ToQ(M::PageRangeGroup), this);
-  gbxPageRange_->setObjectName("gbxPageRange");
-  rbtnAllPages_ = new QRadioButton(ToQ(M::AllPages), gbxPageRange_);
-  rbtnAllPages_->setObjectName("rbtnAllPages");
-  rbtnCurrentPage_ = new QRadioButton(ToQ(M::CurrentPage), gbxPageRange_);
-  rbtnCurrentPage_->setObjectName("rbtnCurrentPage");
-  rbtnSelection_ = new QRadioButton(ToQ(M::Selection), gbxPageRange_);
-  rbtnSelection_->setObjectName("rbtnSelection");
-  rbtnPageRanges_ = new QRadioButton(ToQ(M::Pages), gbxPageRange_);
-  rbtnPageRanges_->setObjectName("rbtnPageRanges");
-  edPageRanges_ = new TPageRangesEdit(this, gbxPageRange_);
-  edPageRanges_->setObjectName("edPageRanges");
-  lblDescription_ = new QLabel(ShownText(M::Description), gbxPageRange_);
-  lblDescription_->setObjectName("lblDescription");
-  lblDescription_->setWordWrap(true);
-  lblDescription_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  wpPageRanges_ = new TdxPSWarningPane(gbxPageRange_);
-  wpPageRanges_->setObjectName("wpPageRanges");
-  wpPageRanges_->hide();
+  ui_.gbxPageRange = new QGroupBox(ToQ(M::PageRangeGroup), this);
+  ui_.gbxPageRange->setObjectName("gbxPageRange");
+  ui_.rbtnAllPages = new QRadioButton(ToQ(M::AllPages), ui_.gbxPageRange);
+  ui_.rbtnAllPages->setObjectName("rbtnAllPages");
+  ui_.rbtnCurrentPage = new QRadioButton(ToQ(M::CurrentPage), ui_.gbxPageRange);
+  ui_.rbtnCurrentPage->setObjectName("rbtnCurrentPage");
+  ui_.rbtnSelection = new QRadioButton(ToQ(M::Selection), ui_.gbxPageRange);
+  ui_.rbtnSelection->setObjectName("rbtnSelection");
+  ui_.rbtnPageRanges = new QRadioButton(ToQ(M::Pages), ui_.gbxPageRange);
+  ui_.rbtnPageRanges->setObjectName("rbtnPageRanges");
+  ui_.edPageRanges = new TPageRangesEdit(this, ui_.gbxPageRange);
+  ui_.edPageRanges->setObjectName("edPageRanges");
+  ui_.lblDescription = new QLabel(ShownText(M::Description), ui_.gbxPageRange);
+  ui_.lblDescription->setObjectName("lblDescription");
+  ui_.lblDescription->setWordWrap(true);
+  ui_.lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ui_.wpPageRanges = new TdxPSWarningPane(ui_.gbxPageRange);
+  ui_.wpPageRanges->setObjectName("wpPageRanges");
+  ui_.wpPageRanges->hide();
 
   // Copies.
-  gbxCopies_ = new QGroupBox(ToQ(M::CopiesGroup), this);
-  gbxCopies_->setObjectName("gbxCopies");
-  lblNumberOfPages_ = MakeLabel(M::NumberOfPages, gbxCopies_, "lblNumberOfPages");
-  cbxNumberOfPages_ = new QComboBox(gbxCopies_);
-  cbxNumberOfPages_->setObjectName("cbxNumberOfPages");
-  cbxNumberOfPages_->addItems({ToQ(M::PageFilterAll), ToQ(M::PageFilterEven), ToQ(M::PageFilterOdd)});
-  lblNumberOfPages_->setBuddy(cbxNumberOfPages_);
-  lblNumberOfPages_->installEventFilter(this);
-  lblCopies_ = MakeLabel(M::NumberOfCopies, gbxCopies_, "lblCopies");
-  sePageCopies_ = new TdxPSSpinEdit(gbxCopies_);
-  sePageCopies_->setObjectName("sePageCopies");
-  sePageCopies_->SetMinValue(1);
-  sePageCopies_->SetMaxValue(1);
-  sePageCopies_->SetValue(1);
-  lblCopies_->setBuddy(sePageCopies_);
-  lblCopies_->installEventFilter(this);
-  chbxCollate_ = new QCheckBox(ToQ(M::CollateCopies), gbxCopies_);
-  chbxCollate_->setObjectName("chbxCollate");
-  pbxCollate_ = new TCollatePaintBox(this, gbxCopies_);
-  pbxCollate_->setObjectName("pbxCollate");
+  ui_.gbxCopies = new QGroupBox(ToQ(M::CopiesGroup), this);
+  ui_.gbxCopies->setObjectName("gbxCopies");
+  ui_.lblNumberOfPages = MakeLabel(M::NumberOfPages, ui_.gbxCopies, "lblNumberOfPages");
+  ui_.cbxNumberOfPages = new QComboBox(ui_.gbxCopies);
+  ui_.cbxNumberOfPages->setObjectName("cbxNumberOfPages");
+  ui_.cbxNumberOfPages->addItems({ToQ(M::PageFilterAll), ToQ(M::PageFilterEven), ToQ(M::PageFilterOdd)});
+  ui_.lblNumberOfPages->setBuddy(ui_.cbxNumberOfPages);
+  ui_.lblNumberOfPages->installEventFilter(this);
+  ui_.lblCopies = MakeLabel(M::NumberOfCopies, ui_.gbxCopies, "lblCopies");
+  ui_.sePageCopies = new TdxPSSpinEdit(ui_.gbxCopies);
+  ui_.sePageCopies->setObjectName("sePageCopies");
+  ui_.sePageCopies->SetMinValue(1);
+  ui_.sePageCopies->SetMaxValue(1);
+  ui_.sePageCopies->SetValue(1);
+  ui_.lblCopies->setBuddy(ui_.sePageCopies);
+  ui_.lblCopies->installEventFilter(this);
+  ui_.chbxCollate = new QCheckBox(ToQ(M::CollateCopies), ui_.gbxCopies);
+  ui_.chbxCollate->setObjectName("chbxCollate");
+  ui_.pbxCollate = new TCollatePaintBox(this, ui_.gbxCopies);
+  ui_.pbxCollate->setObjectName("pbxCollate");
 
   // Print styles; the list comes first so that the group's accelerator
   // focuses it.
-  pnlPrintStyles_ = new QGroupBox(ToQ(M::PrintStylesGroup), this);
-  pnlPrintStyles_->setObjectName("pnlPrintStyles");
-  lbxPrintStyles_ = new QListWidget(pnlPrintStyles_);
-  lbxPrintStyles_->setObjectName("lbxPrintStyles");
-  lbxPrintStyles_->setUniformItemSizes(true);
-  lbxPrintStyles_->setItemDelegate(new StyleItemDelegate(
+  ui_.pnlPrintStyles = new QGroupBox(ToQ(M::PrintStylesGroup), this);
+  ui_.pnlPrintStyles->setObjectName("pnlPrintStyles");
+  ui_.lbxPrintStyles = new QListWidget(ui_.pnlPrintStyles);
+  ui_.lbxPrintStyles->setObjectName("lbxPrintStyles");
+  ui_.lbxPrintStyles->setUniformItemSizes(true);
+  ui_.lbxPrintStyles->setItemDelegate(new StyleItemDelegate(
       [this](int row) -> QImage {
         TdxPrintStyleManager* manager = data_.StyleManager;
         TBasedxPrintStyle* style = manager ? manager->Styles(row) : nullptr;
@@ -458,76 +449,76 @@ void TdxfmPrintDialog::CreateControls() {
             if (image.pixel(x, y) == background) image.setPixel(x, y, qRgba(0, 0, 0, 0));
         return image;
       },
-      lbxPrintStyles_));
-  lbxPrintStyles_->setContextMenuPolicy(Qt::CustomContextMenu);
-  btnPageSetup_ = MakeButton(M::PageSetup, pnlPrintStyles_, "btnPageSetup");
-  btnDefineStyles_ = MakeButton(M::DefineStyles, pnlPrintStyles_, "btnDefineStyles");
-  btnStyleOptions_ = MakeButton(M::StyleOptions, pnlPrintStyles_, "btnStyleOptions");
-  pmPrintStyles_ = new QMenu(this);
-  pmPrintStyles_->setObjectName("pmPrintStyles");
-  QAction* miPageSetup = pmPrintStyles_->addAction(ToQ(M::PageSetup));
+      ui_.lbxPrintStyles));
+  ui_.lbxPrintStyles->setContextMenuPolicy(Qt::CustomContextMenu);
+  ui_.btnPageSetup = MakeButton(M::PageSetup, ui_.pnlPrintStyles, "btnPageSetup");
+  ui_.btnDefineStyles = MakeButton(M::DefineStyles, ui_.pnlPrintStyles, "btnDefineStyles");
+  ui_.btnStyleOptions = MakeButton(M::StyleOptions, ui_.pnlPrintStyles, "btnStyleOptions");
+  ui_.pmPrintStyles = new QMenu(this);
+  ui_.pmPrintStyles->setObjectName("pmPrintStyles");
+  QAction* miPageSetup = ui_.pmPrintStyles->addAction(ToQ(M::PageSetup));
   miPageSetup->setObjectName("miPageSetup");
   miPageSetup->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-  pmPrintStyles_->setDefaultAction(miPageSetup);
-  QAction* miStyleOptions = pmPrintStyles_->addAction(ToQ(M::StyleOptions));
+  ui_.pmPrintStyles->setDefaultAction(miPageSetup);
+  QAction* miStyleOptions = ui_.pmPrintStyles->addAction(ToQ(M::StyleOptions));
   miStyleOptions->setObjectName("miStyleOptions");
-  pmPrintStyles_->addSeparator();
-  QAction* miDefineStyles = pmPrintStyles_->addAction(ToQ(M::DefineStyles));
+  ui_.pmPrintStyles->addSeparator();
+  QAction* miDefineStyles = ui_.pmPrintStyles->addAction(ToQ(M::DefineStyles));
   miDefineStyles->setObjectName("miDefineStyles");
-  auto* pageSetupKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), lbxPrintStyles_);
+  auto* pageSetupKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), ui_.lbxPrintStyles);
   pageSetupKey->setContext(Qt::WidgetShortcut);
-  auto* pageSetupKey2 = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), lbxPrintStyles_);
+  auto* pageSetupKey2 = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), ui_.lbxPrintStyles);
   pageSetupKey2->setContext(Qt::WidgetShortcut);
 
   // Bottom row.
-  btnPageSetup2_ = MakeButton(M::PageSetup, this, "btnPageSetup2");
-  btnPreview_ = MakeButton(M::Preview, this, "btnPreview");
+  ui_.btnPageSetup2 = MakeButton(M::PageSetup, this, "btnPageSetup2");
+  ui_.btnPreview = MakeButton(M::Preview, this, "btnPreview");
   QString print = ToQ(M::Print);
   while (print.endsWith('.')) print.chop(1);
-  btnOK_ = new QPushButton(print, this);
-  btnOK_->setObjectName("btnOK");
-  btnOK_->setAutoDefault(false);
-  btnOK_->setDefault(true);
-  btnCancel_ = MakeButton(M::Cancel, this, "btnCancel");
-  btnHelp_ = MakeButton(M::Help, this, "btnHelp");
+  ui_.btnOK = new QPushButton(print, this);
+  ui_.btnOK->setObjectName("btnOK");
+  ui_.btnOK->setAutoDefault(false);
+  ui_.btnOK->setDefault(true);
+  ui_.btnCancel = MakeButton(M::Cancel, this, "btnCancel");
+  ui_.btnHelp = MakeButton(M::Help, this, "btnHelp");
 
   // Handlers.
-  connect(cbxPrinters_, &QComboBox::activated, this, [this](int index) { PrinterChosen(index); });
-  connect(btnPrinterProperties_, &QPushButton::clicked, this, [this] { PropertiesClick(); });
-  connect(btnNetwork_, &QPushButton::clicked, this, [this] { NetworkClick(); });
-  connect(chbxPrintToFile_, &QCheckBox::clicked, this, [this] { PrintToFileClick(); });
-  connect(btnBrowse_, &QPushButton::clicked, this, [this] { BrowseClick(); });
-  connect(rbtnAllPages_, &QRadioButton::clicked, this, [this] { RangeKindClick(prkAll); });
-  connect(rbtnCurrentPage_, &QRadioButton::clicked, this, [this] { RangeKindClick(prkCurrentPage); });
-  connect(rbtnSelection_, &QRadioButton::clicked, this, [this] { RangeKindClick(prkSelection); });
-  connect(rbtnPageRanges_, &QRadioButton::clicked, this, [this] { RangeKindClick(prkPageRanges); });
-  connect(edPageRanges_, &QLineEdit::textEdited, this, [this] { PageRangesEdited(); });
-  connect(cbxNumberOfPages_, &QComboBox::activated, this,
+  connect(ui_.cbxPrinters, &QComboBox::activated, this, [this](int index) { PrinterChosen(index); });
+  connect(ui_.btnPrinterProperties, &QPushButton::clicked, this, [this] { PropertiesClick(); });
+  connect(ui_.btnNetwork, &QPushButton::clicked, this, [this] { NetworkClick(); });
+  connect(ui_.chbxPrintToFile, &QCheckBox::clicked, this, [this] { PrintToFileClick(); });
+  connect(ui_.btnBrowse, &QPushButton::clicked, this, [this] { BrowseClick(); });
+  connect(ui_.rbtnAllPages, &QRadioButton::clicked, this, [this] { RangeKindClick(prkAll); });
+  connect(ui_.rbtnCurrentPage, &QRadioButton::clicked, this, [this] { RangeKindClick(prkCurrentPage); });
+  connect(ui_.rbtnSelection, &QRadioButton::clicked, this, [this] { RangeKindClick(prkSelection); });
+  connect(ui_.rbtnPageRanges, &QRadioButton::clicked, this, [this] { RangeKindClick(prkPageRanges); });
+  connect(ui_.edPageRanges, &QLineEdit::textEdited, this, [this] { PageRangesEdited(); });
+  connect(ui_.cbxNumberOfPages, &QComboBox::activated, this,
           [this](int index) { data_.NumberOfPages = std::uint8_t(std::clamp(index, 0, 2)); });
-  sePageCopies_->OnExit = [this](TdxPSSpinEdit& sender) { data_.Copies = sender.AsInteger(); };
-  connect(chbxCollate_, &QCheckBox::clicked, this, [this] { CollateClick(); });
-  connect(lbxPrintStyles_, &QListWidget::currentRowChanged, this, [this](int row) { StyleClicked(row); });
-  connect(lbxPrintStyles_, &QListWidget::itemDoubleClicked, this, [this] {
-    if (btnPageSetup_->isEnabled()) StylePageSetupClick();
+  ui_.sePageCopies->OnExit = [this](TdxPSSpinEdit& sender) { data_.Copies = sender.AsInteger(); };
+  connect(ui_.chbxCollate, &QCheckBox::clicked, this, [this] { CollateClick(); });
+  connect(ui_.lbxPrintStyles, &QListWidget::currentRowChanged, this, [this](int row) { StyleClicked(row); });
+  connect(ui_.lbxPrintStyles, &QListWidget::itemDoubleClicked, this, [this] {
+    if (ui_.btnPageSetup->isEnabled()) StylePageSetupClick();
   });
-  connect(lbxPrintStyles_, &QListWidget::customContextMenuRequested, this,
+  connect(ui_.lbxPrintStyles, &QListWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { ShowStylesMenu(pos); });
   connect(pageSetupKey, &QShortcut::activated, this, [this] {
-    if (btnPageSetup_->isEnabled()) StylePageSetupClick();
+    if (ui_.btnPageSetup->isEnabled()) StylePageSetupClick();
   });
   connect(pageSetupKey2, &QShortcut::activated, this, [this] {
-    if (btnPageSetup_->isEnabled()) StylePageSetupClick();
+    if (ui_.btnPageSetup->isEnabled()) StylePageSetupClick();
   });
-  connect(btnPageSetup_, &QPushButton::clicked, this, [this] { StylePageSetupClick(); });
-  connect(btnDefineStyles_, &QPushButton::clicked, this, [this] { DefineStylesClick(); });
-  connect(btnStyleOptions_, &QPushButton::clicked, this, [this] { StyleOptionsClick(); });
+  connect(ui_.btnPageSetup, &QPushButton::clicked, this, [this] { StylePageSetupClick(); });
+  connect(ui_.btnDefineStyles, &QPushButton::clicked, this, [this] { DefineStylesClick(); });
+  connect(ui_.btnStyleOptions, &QPushButton::clicked, this, [this] { StyleOptionsClick(); });
   connect(miPageSetup, &QAction::triggered, this, [this] { StylePageSetupClick(); });
   connect(miStyleOptions, &QAction::triggered, this, [this] { StyleOptionsClick(); });
   connect(miDefineStyles, &QAction::triggered, this, [this] { DefineStylesClick(); });
-  connect(btnPageSetup2_, &QPushButton::clicked, this, [this] { PageSetupClick(); });
-  connect(btnPreview_, &QPushButton::clicked, this, [this] { PreviewClick(); });
-  connect(btnOK_, &QPushButton::clicked, this, [this] { OKClick(); });
-  connect(btnCancel_, &QPushButton::clicked, this, [this] { CancelClick(); });
+  connect(ui_.btnPageSetup2, &QPushButton::clicked, this, [this] { PageSetupClick(); });
+  connect(ui_.btnPreview, &QPushButton::clicked, this, [this] { PreviewClick(); });
+  connect(ui_.btnOK, &QPushButton::clicked, this, [this] { OKClick(); });
+  connect(ui_.btnCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
 
   // The style list follows the manager's list.
   styleListSubscriber_ = std::make_unique<TdxStyleListChangedSubscriber>();
@@ -552,58 +543,58 @@ void TdxfmPrintDialog::Initialize(TdxPrintDlgData& data) {
   if (data_.StyleManager) ReadStylesShown();
 
   // Visibility.
-  btnPrinterProperties_->setVisible(buttonsVisible_ & pdbPrinterProperties);
-  btnNetwork_->setVisible(buttonsVisible_ & pdbNetwork);
-  pnlPrintToFile_->setVisible(optionsVisible_ & pdoPrintToFile);
-  rbtnAllPages_->setVisible(optionsVisible_ & pdoAllPages);
-  rbtnCurrentPage_->setVisible(optionsVisible_ & pdoCurrentPage);
-  rbtnSelection_->setVisible(optionsVisible_ & pdoSelection);
-  rbtnPageRanges_->setVisible(optionsVisible_ & pdoPageRange);
-  edPageRanges_->setVisible(optionsVisible_ & pdoPageRange);
-  lblDescription_->setVisible(optionsVisible_ & pdoPageRange);
-  gbxPageRange_->setVisible(optionsVisible_ & (pdoAllPages | pdoCurrentPage | pdoSelection | pdoPageRange));
-  btnPageSetup_->setVisible(buttonsVisible_ & pdbPageSetup);
-  btnDefineStyles_->setVisible(buttonsVisible_ & pdbDefineStyles);
-  btnPreview_->setVisible(buttonsVisible_ & pdbPreview);
+  ui_.btnPrinterProperties->setVisible(buttonsVisible_ & pdbPrinterProperties);
+  ui_.btnNetwork->setVisible(buttonsVisible_ & pdbNetwork);
+  ui_.pnlPrintToFile->setVisible(optionsVisible_ & pdoPrintToFile);
+  ui_.rbtnAllPages->setVisible(optionsVisible_ & pdoAllPages);
+  ui_.rbtnCurrentPage->setVisible(optionsVisible_ & pdoCurrentPage);
+  ui_.rbtnSelection->setVisible(optionsVisible_ & pdoSelection);
+  ui_.rbtnPageRanges->setVisible(optionsVisible_ & pdoPageRange);
+  ui_.edPageRanges->setVisible(optionsVisible_ & pdoPageRange);
+  ui_.lblDescription->setVisible(optionsVisible_ & pdoPageRange);
+  ui_.gbxPageRange->setVisible(optionsVisible_ & (pdoAllPages | pdoCurrentPage | pdoSelection | pdoPageRange));
+  ui_.btnPageSetup->setVisible(buttonsVisible_ & pdbPageSetup);
+  ui_.btnDefineStyles->setVisible(buttonsVisible_ & pdbDefineStyles);
+  ui_.btnPreview->setVisible(buttonsVisible_ & pdbPreview);
 
   // Enabled state; the network needs a network.
-  btnPrinterProperties_->setEnabled(buttonsEnabled_ & pdbPrinterProperties);
-  btnNetwork_->setEnabled((buttonsEnabled_ & pdbNetwork) && PrintBackend::NetworkPresent());
-  btnPreview_->setEnabled(buttonsEnabled_ & pdbPreview);
-  btnPageSetup2_->setEnabled(buttonsEnabled_ & pdbPageSetup);
-  btnDefineStyles_->setEnabled(buttonsEnabled_ & pdbDefineStyles);
-  btnHelp_->setEnabled(buttonsEnabled_ & pdbHelp);
-  chbxPrintToFile_->setEnabled(optionsEnabled_ & pdoPrintToFile);
-  rbtnAllPages_->setEnabled(optionsEnabled_ & pdoAllPages);
-  rbtnCurrentPage_->setEnabled(optionsEnabled_ & pdoCurrentPage);
-  rbtnSelection_->setEnabled(optionsEnabled_ & pdoSelection);
-  rbtnPageRanges_->setEnabled(optionsEnabled_ & pdoPageRange);
-  edPageRanges_->setEnabled(optionsEnabled_ & pdoPageRange);
-  lblDescription_->setEnabled(optionsEnabled_ & pdoPageRange);
+  ui_.btnPrinterProperties->setEnabled(buttonsEnabled_ & pdbPrinterProperties);
+  ui_.btnNetwork->setEnabled((buttonsEnabled_ & pdbNetwork) && PrintBackend::NetworkPresent());
+  ui_.btnPreview->setEnabled(buttonsEnabled_ & pdbPreview);
+  ui_.btnPageSetup2->setEnabled(buttonsEnabled_ & pdbPageSetup);
+  ui_.btnDefineStyles->setEnabled(buttonsEnabled_ & pdbDefineStyles);
+  ui_.btnHelp->setEnabled(buttonsEnabled_ & pdbHelp);
+  ui_.chbxPrintToFile->setEnabled(optionsEnabled_ & pdoPrintToFile);
+  ui_.rbtnAllPages->setEnabled(optionsEnabled_ & pdoAllPages);
+  ui_.rbtnCurrentPage->setEnabled(optionsEnabled_ & pdoCurrentPage);
+  ui_.rbtnSelection->setEnabled(optionsEnabled_ & pdoSelection);
+  ui_.rbtnPageRanges->setEnabled(optionsEnabled_ & pdoPageRange);
+  ui_.edPageRanges->setEnabled(optionsEnabled_ & pdoPageRange);
+  ui_.lblDescription->setEnabled(optionsEnabled_ & pdoPageRange);
 
   // Values.
   const bool rangesOn = (optionsEnabled_ & pdoPageRange) && (optionsVisible_ & pdoPageRange);
-  if (rangesOn) edPageRanges_->setText(ToQ(data_.PageRanges));
+  if (rangesOn) ui_.edPageRanges->setText(ToQ(data_.PageRanges));
   FillFileNames();
-  chbxPrintToFile_->setChecked(data_.PrintToFile);
+  ui_.chbxPrintToFile->setChecked(data_.PrintToFile);
   switch (data_.PageRangeKind) {
-    case prkCurrentPage: rbtnCurrentPage_->setChecked(true); break;
-    case prkPageRanges: rbtnPageRanges_->setChecked(true); break;
-    case prkSelection: rbtnSelection_->setChecked(true); break;
-    default: rbtnAllPages_->setChecked(true); break;
+    case prkCurrentPage: ui_.rbtnCurrentPage->setChecked(true); break;
+    case prkPageRanges: ui_.rbtnPageRanges->setChecked(true); break;
+    case prkSelection: ui_.rbtnSelection->setChecked(true); break;
+    default: ui_.rbtnAllPages->setChecked(true); break;
   }
-  cbxNumberOfPages_->setCurrentIndex(std::clamp(int(data_.NumberOfPages), 0, 2));
-  chbxCollate_->setChecked(data_.Collate);
+  ui_.cbxNumberOfPages->setCurrentIndex(std::clamp(int(data_.NumberOfPages), 0, 2));
+  ui_.chbxCollate->setChecked(data_.Collate);
 
   // The bottom-left button: print styles, or the caller's page setup.
   if (StylesAvailable()) {
-    btnPageSetup2_->setText(ToQ(M::PrintStyles));
-    btnPageSetup2_->setIcon(ArrowGlyph(stylesShown_));
+    ui_.btnPageSetup2->setText(ToQ(M::PrintStyles));
+    ui_.btnPageSetup2->setIcon(ArrowGlyph(stylesShown_));
   } else {
-    btnPageSetup2_->setText(ToQ(M::PageSetup));
-    btnPageSetup2_->setIcon(QIcon());
+    ui_.btnPageSetup2->setText(ToQ(M::PageSetup));
+    ui_.btnPageSetup2->setIcon(QIcon());
   }
-  btnPageSetup2_->setVisible((buttonsVisible_ & pdbPageSetup) &&
+  ui_.btnPageSetup2->setVisible((buttonsVisible_ & pdbPageSetup) &&
                              (StylesAvailable() || (!data_.StyleManager && events_ && events_->OnPageSetup)));
   FillStyles();
 
@@ -611,7 +602,7 @@ void TdxfmPrintDialog::Initialize(TdxPrintDlgData& data) {
   FillPrinters();
   ReadPrinterState();
   UpdateCopiesRange();
-  sePageCopies_->SetValue(std::max(1, data_.Copies));
+  ui_.sePageCopies->SetValue(std::max(1, data_.Copies));
 
   LayOut();
   UpdateControlsState();
@@ -628,83 +619,83 @@ void TdxfmPrintDialog::SetHelpContext(int value) {
 
 void TdxfmPrintDialog::LayOut() {
   // Printer group, with or without the print-to-file strip.
-  const bool strip = !pnlPrintToFile_->isHidden();
+  const bool strip = !ui_.pnlPrintToFile->isHidden();
   const int printerHeight = kPrinterGroupHeight - (strip ? 0 : kPrintToFileHeight);
-  gbxPrinter_->setGeometry(kMargin, 6, kWidth - 2 * kMargin, printerHeight);
-  lblName_->setGeometry(10, 24, 60, 16);
-  cbxPrinters_->setGeometry(72, 20, 262, 24);
-  btnPrinterProperties_->setGeometry(342, 19, 96, kButtonHeight);
-  btnNetwork_->setGeometry(342, 49, 96, kButtonHeight);
-  QLabel* captions[] = {lblStatus_, lblType_, lblWhere_, lblComment_};
-  QLabel* values[] = {lblStatusValue_, lblTypeValue_, lblWhereValue_, lblCommentValue_};
+  ui_.gbxPrinter->setGeometry(kMargin, 6, kWidth - 2 * kMargin, printerHeight);
+  ui_.lblName->setGeometry(10, 24, 60, 16);
+  ui_.cbxPrinters->setGeometry(72, 20, 262, 24);
+  ui_.btnPrinterProperties->setGeometry(342, 19, 96, kButtonHeight);
+  ui_.btnNetwork->setGeometry(342, 49, 96, kButtonHeight);
+  QLabel* captions[] = {ui_.lblStatus, ui_.lblType, ui_.lblWhere, ui_.lblComment};
+  QLabel* values[] = {ui_.lblStatusValue, ui_.lblTypeValue, ui_.lblWhereValue, ui_.lblCommentValue};
   for (int i = 0; i < 4; ++i) {
     captions[i]->setGeometry(10, 52 + i * 18, 60, 16);
     values[i]->setGeometry(72, 52 + i * 18, 266, 16);
   }
-  pnlPrintToFile_->setGeometry(2, 124, kWidth - 2 * kMargin - 4, kPrintToFileHeight);
-  chbxPrintToFile_->setGeometry(8, 7, 100, 18);
-  cbxFileName_->setGeometry(110, 4, 222, 24);
-  btnBrowse_->setGeometry(340, 3, 96, kButtonHeight);
+  ui_.pnlPrintToFile->setGeometry(2, 124, kWidth - 2 * kMargin - 4, kPrintToFileHeight);
+  ui_.chbxPrintToFile->setGeometry(8, 7, 100, 18);
+  ui_.cbxFileName->setGeometry(110, 4, 222, 24);
+  ui_.btnBrowse->setGeometry(340, 3, 96, kButtonHeight);
 
   // Page range (left) and copies (right).
   int top = 6 + printerHeight + 6;
-  gbxPageRange_->setGeometry(kMargin, top, 222, kRangeGroupHeight);
-  rbtnAllPages_->setGeometry(10, 22, 120, 18);
-  rbtnCurrentPage_->setGeometry(10, 44, 120, 18);
-  rbtnSelection_->setGeometry(10, 66, 120, 18);
-  rbtnPageRanges_->setGeometry(10, 88, 70, 18);
-  edPageRanges_->setGeometry(82, 86, 130, 22);
+  ui_.gbxPageRange->setGeometry(kMargin, top, 222, kRangeGroupHeight);
+  ui_.rbtnAllPages->setGeometry(10, 22, 120, 18);
+  ui_.rbtnCurrentPage->setGeometry(10, 44, 120, 18);
+  ui_.rbtnSelection->setGeometry(10, 66, 120, 18);
+  ui_.rbtnPageRanges->setGeometry(10, 88, 70, 18);
+  ui_.edPageRanges->setGeometry(82, 86, 130, 22);
   // The warning above the edit stays clear of the captions of the radio
   // buttons beside it.
   const int captionsEnd =
-      10 + std::max(rbtnCurrentPage_->sizeHint().width(), rbtnSelection_->sizeHint().width()) + 4;
+      10 + std::max(ui_.rbtnCurrentPage->sizeHint().width(), ui_.rbtnSelection->sizeHint().width()) + 4;
   const int warningLeft = std::clamp(captionsEnd, 82, 214 - 80);
-  wpPageRanges_->setGeometry(warningLeft, 40, 214 - warningLeft, 44);
+  ui_.wpPageRanges->setGeometry(warningLeft, 40, 214 - warningLeft, 44);
   // ... and the buttons end where the warning begins, so none lies under it.
-  for (QRadioButton* button : {rbtnCurrentPage_, rbtnSelection_})
+  for (QRadioButton* button : {ui_.rbtnCurrentPage, ui_.rbtnSelection})
     button->resize(std::min(button->width(), warningLeft - 10), button->height());
-  lblDescription_->setGeometry(10, 112, 204, 34);
-  gbxCopies_->setGeometry(236, top, 220, kRangeGroupHeight);
-  lblNumberOfPages_->setGeometry(10, 24, 104, 16);
-  cbxNumberOfPages_->setGeometry(116, 20, 94, 24);
-  lblCopies_->setGeometry(10, 54, 104, 16);
-  sePageCopies_->setGeometry(116, 50, 94, 22);
-  chbxCollate_->setGeometry(10, 78, 150, 18);
-  pbxCollate_->setGeometry(10, 98, 200, 46);
+  ui_.lblDescription->setGeometry(10, 112, 204, 34);
+  ui_.gbxCopies->setGeometry(236, top, 220, kRangeGroupHeight);
+  ui_.lblNumberOfPages->setGeometry(10, 24, 104, 16);
+  ui_.cbxNumberOfPages->setGeometry(116, 20, 94, 24);
+  ui_.lblCopies->setGeometry(10, 54, 104, 16);
+  ui_.sePageCopies->setGeometry(116, 50, 94, 22);
+  ui_.chbxCollate->setGeometry(10, 78, 150, 18);
+  ui_.pbxCollate->setGeometry(10, 98, 200, 46);
   top += kRangeGroupHeight + 6;
 
   // Print styles.
   const bool styles = StylesAvailable() && stylesShown_;
-  pnlPrintStyles_->setVisible(styles);
-  pnlPrintStyles_->setGeometry(kMargin, top, kWidth - 2 * kMargin, kStylesPanelHeight);
-  lbxPrintStyles_->setGeometry(10, 20, 324, 96);
-  btnPageSetup_->setGeometry(342, 20, 96, kButtonHeight);
-  btnDefineStyles_->setGeometry(342, 50, 96, kButtonHeight);
-  btnStyleOptions_->setGeometry(342, 80, 96, kButtonHeight);
+  ui_.pnlPrintStyles->setVisible(styles);
+  ui_.pnlPrintStyles->setGeometry(kMargin, top, kWidth - 2 * kMargin, kStylesPanelHeight);
+  ui_.lbxPrintStyles->setGeometry(10, 20, 324, 96);
+  ui_.btnPageSetup->setGeometry(342, 20, 96, kButtonHeight);
+  ui_.btnDefineStyles->setGeometry(342, 50, 96, kButtonHeight);
+  ui_.btnStyleOptions->setGeometry(342, 80, 96, kButtonHeight);
   if (styles) top += kStylesPanelHeight + 6;
 
   // Bottom row: Preview takes the place of a hidden Page Setup; without Help,
   // OK and Cancel move one place to the right.
   top += 2;
-  const bool pageSetup = !btnPageSetup2_->isHidden();
+  const bool pageSetup = !ui_.btnPageSetup2->isHidden();
   const bool help = (buttonsVisible_ & pdbHelp) && helpContext_ != 0;
-  btnHelp_->setVisible(help);
-  btnPageSetup2_->setGeometry(ButtonSlotX(0), top, kButtonWidth, kButtonHeight);
-  btnPreview_->setGeometry(ButtonSlotX(pageSetup ? 1 : 0), top, kButtonWidth, kButtonHeight);
-  btnOK_->setGeometry(ButtonSlotX(help ? 2 : 3), top, kButtonWidth, kButtonHeight);
-  btnCancel_->setGeometry(ButtonSlotX(help ? 3 : 4), top, kButtonWidth, kButtonHeight);
-  btnHelp_->setGeometry(ButtonSlotX(4), top, kButtonWidth, kButtonHeight);
+  ui_.btnHelp->setVisible(help);
+  ui_.btnPageSetup2->setGeometry(ButtonSlotX(0), top, kButtonWidth, kButtonHeight);
+  ui_.btnPreview->setGeometry(ButtonSlotX(pageSetup ? 1 : 0), top, kButtonWidth, kButtonHeight);
+  ui_.btnOK->setGeometry(ButtonSlotX(help ? 2 : 3), top, kButtonWidth, kButtonHeight);
+  ui_.btnCancel->setGeometry(ButtonSlotX(help ? 3 : 4), top, kButtonWidth, kButtonHeight);
+  ui_.btnHelp->setGeometry(ButtonSlotX(4), top, kButtonWidth, kButtonHeight);
   setFixedSize(kWidth, top + kButtonHeight + kMargin);
 }
 
 void TdxfmPrintDialog::FillPrinters() {
   TdxPrintDevice& device = GetPrintDevice();
   filling_ = true;
-  cbxPrinters_->clear();
+  ui_.cbxPrinters->clear();
   try {
     for (const TdxPrinterEntry& e : device.PrinterEntries()) {
       const int image = (e.Info.IsNetwork ? 1 : 0) + (e.Info.IsDefault ? 2 : 0);
-      cbxPrinters_->addItem(QIcon(QPixmap::fromImage(PrinterImage(image))), ToQ(e.DisplayName));
+      ui_.cbxPrinters->addItem(QIcon(QPixmap::fromImage(PrinterImage(image))), ToQ(e.DisplayName));
     }
   } catch (const std::exception& e) {
     Application::ShowException(e);
@@ -731,7 +722,7 @@ void TdxfmPrintDialog::SyncPrinterSelection() {
     }
   }
   filling_ = true;
-  cbxPrinters_->setCurrentIndex(selected < cbxPrinters_->count() ? selected : -1);
+  ui_.cbxPrinters->setCurrentIndex(selected < ui_.cbxPrinters->count() ? selected : -1);
   filling_ = false;
 }
 
@@ -743,32 +734,32 @@ void TdxfmPrintDialog::UpdateCopiesRange() {
   } catch (const std::exception&) {
     // The state reading reports printer failures.
   }
-  sePageCopies_->SetMaxValue(limit);
-  sePageCopies_->SetValue(sePageCopies_->Value());
+  ui_.sePageCopies->SetMaxValue(limit);
+  ui_.sePageCopies->SetValue(ui_.sePageCopies->Value());
 }
 
 void TdxfmPrintDialog::FillFileNames() {
-  cbxFileName_->clear();
-  for (const std::string& name : data_.FileNames) cbxFileName_->addItem(ToQ(name));
-  if (cbxFileName_->count() > 0)
-    cbxFileName_->setCurrentIndex(0);
+  ui_.cbxFileName->clear();
+  for (const std::string& name : data_.FileNames) ui_.cbxFileName->addItem(ToQ(name));
+  if (ui_.cbxFileName->count() > 0)
+    ui_.cbxFileName->setCurrentIndex(0);
   else
-    cbxFileName_->setEditText(ToQ(data_.FileName));
+    ui_.cbxFileName->setEditText(ToQ(data_.FileName));
 }
 
 void TdxfmPrintDialog::FillStyles() {
   filling_ = true;
-  lbxPrintStyles_->clear();
+  ui_.lbxPrintStyles->clear();
   if (TdxPrintStyleManager* manager = data_.StyleManager) {
-    for (int i = 0; i < manager->Count(); ++i) lbxPrintStyles_->addItem(ToQ(manager->Styles(i)->StyleCaption()));
-    lbxPrintStyles_->setCurrentRow(manager->CurrentStyleIndex());
+    for (int i = 0; i < manager->Count(); ++i) ui_.lbxPrintStyles->addItem(ToQ(manager->Styles(i)->StyleCaption()));
+    ui_.lbxPrintStyles->setCurrentRow(manager->CurrentStyleIndex());
   }
   filling_ = false;
 }
 
 TBasedxPrintStyle* TdxfmPrintDialog::SelectedStyle() const {
   TdxPrintStyleManager* manager = data_.StyleManager;
-  return manager ? manager->Styles(lbxPrintStyles_->currentRow()) : nullptr;
+  return manager ? manager->Styles(ui_.lbxPrintStyles->currentRow()) : nullptr;
 }
 
 void TdxfmPrintDialog::ReadPrinterState() {
@@ -778,19 +769,19 @@ void TdxfmPrintDialog::ReadPrinterState() {
     if (device.PrinterCount() == 0 || !device.ReadPrinterState(state)) return;
     const std::string status = state.JobCount > 0 ? Format(M::PrintingJobs, state.JobCount)
                                                   : dxPSPrinterStatusText(state.Status);
-    lblStatusValue_->setText(ToQ(status));
-    QPalette palette = lblStatusValue_->palette();
+    ui_.lblStatusValue->setText(ToQ(status));
+    QPalette palette = ui_.lblStatusValue->palette();
     palette.setColor(QPalette::WindowText, state.Status != 0 ? ColorToQColor(clHighlight)
                                                              : this->palette().color(QPalette::WindowText));
-    lblStatusValue_->setPalette(palette);
-    lblTypeValue_->setText(ToQ(state.Driver));
-    lblWhereValue_->setText(ToQ(ShownAddress(state.Port)));
+    ui_.lblStatusValue->setPalette(palette);
+    ui_.lblTypeValue->setText(ToQ(state.Driver));
+    ui_.lblWhereValue->setText(ToQ(ShownAddress(state.Port)));
     std::string comment = state.Comment;
     if (comment.empty())
       comment = state.Location;
     else if (!state.Location.empty() && state.Location != comment)
       comment += " (" + state.Location + ")";
-    lblCommentValue_->setText(ToQ(comment));
+    ui_.lblCommentValue->setText(ToQ(comment));
   } catch (const std::exception& e) {
     Application::ShowException(e);
   }
@@ -798,28 +789,28 @@ void TdxfmPrintDialog::ReadPrinterState() {
 
 void TdxfmPrintDialog::UpdateControlsState() {
   const bool printToFile = (optionsEnabled_ & pdoPrintToFile) && (optionsVisible_ & pdoPrintToFile);
-  const bool toFile = chbxPrintToFile_->isChecked();
-  cbxFileName_->setEnabled(printToFile && toFile);
-  btnBrowse_->setEnabled(printToFile && toFile);
-  QPalette palette = cbxFileName_->palette();
+  const bool toFile = ui_.chbxPrintToFile->isChecked();
+  ui_.cbxFileName->setEnabled(printToFile && toFile);
+  ui_.btnBrowse->setEnabled(printToFile && toFile);
+  QPalette palette = ui_.cbxFileName->palette();
   const QColor base = ColorToQColor(toFile ? clWindow : clBtnFace);
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
     palette.setColor(group, QPalette::Base, base);
-  cbxFileName_->setPalette(palette);
+  ui_.cbxFileName->setPalette(palette);
 
   TBasedxPrintStyle* style = SelectedStyle();
-  btnPageSetup_->setEnabled((buttonsEnabled_ & pdbPageSetup) && style);
+  ui_.btnPageSetup->setEnabled((buttonsEnabled_ & pdbPageSetup) && style);
   const bool options = (buttonsEnabled_ & pdbStyleOptions) && style && style->HasOptions();
-  btnStyleOptions_->setEnabled(options);
-  btnStyleOptions_->setVisible((buttonsVisible_ & pdbStyleOptions) && options);
+  ui_.btnStyleOptions->setEnabled(options);
+  ui_.btnStyleOptions->setVisible((buttonsVisible_ & pdbStyleOptions) && options);
 
   const bool printers = GetPrintDevice().PrinterCount() > 0;
-  cbxPrinters_->setEnabled(printers);
-  btnOK_->setEnabled(printers || toFile);
-  pbxCollate_->update();
+  ui_.cbxPrinters->setEnabled(printers);
+  ui_.btnOK->setEnabled(printers || toFile);
+  ui_.pbxCollate->update();
 }
 
-void TdxfmPrintDialog::ChangedThroughPrinter() { btnCancel_->setText(ToQ(M::Close)); }
+void TdxfmPrintDialog::ChangedThroughPrinter() { ui_.btnCancel->setText(ToQ(M::Close)); }
 
 // ---- Window ---------------------------------------------------------------------------------
 
@@ -828,8 +819,8 @@ bool TdxfmPrintDialog::Execute() {
   TModalRunOptions run;
   run.Shown = [this] {
     // The first of the copies box, the page-count list and OK that can take it.
-    for (QWidget* w : {static_cast<QWidget*>(sePageCopies_), static_cast<QWidget*>(cbxNumberOfPages_),
-                       static_cast<QWidget*>(btnOK_)})
+    for (QWidget* w : {static_cast<QWidget*>(ui_.sePageCopies), static_cast<QWidget*>(ui_.cbxNumberOfPages),
+                       static_cast<QWidget*>(ui_.btnOK)})
       if (w->isEnabled() && w->isVisibleTo(this)) {
         w->setFocus();
         break;
@@ -846,7 +837,7 @@ bool TdxfmPrintDialog::Execute() {
 void TdxfmPrintDialog::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:
-      if (btnCancel_->isEnabled()) CancelClick();
+      if (ui_.btnCancel->isEnabled()) CancelClick();
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -870,18 +861,18 @@ void TdxfmPrintDialog::closeEvent(QCloseEvent* event) {
 
 bool TdxfmPrintDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
-    if (watched == lblName_ && cbxPrinters_->isEnabled()) {
-      cbxPrinters_->setFocus();
-      cbxPrinters_->showPopup();
+    if (watched == ui_.lblName && ui_.cbxPrinters->isEnabled()) {
+      ui_.cbxPrinters->setFocus();
+      ui_.cbxPrinters->showPopup();
       return true;
     }
-    if (watched == lblNumberOfPages_ && cbxNumberOfPages_->isEnabled()) {
-      cbxNumberOfPages_->setFocus();
-      cbxNumberOfPages_->showPopup();
+    if (watched == ui_.lblNumberOfPages && ui_.cbxNumberOfPages->isEnabled()) {
+      ui_.cbxNumberOfPages->setFocus();
+      ui_.cbxNumberOfPages->showPopup();
       return true;
     }
-    if (watched == lblCopies_ && sePageCopies_->isEnabled()) {
-      sePageCopies_->setFocus();
+    if (watched == ui_.lblCopies && ui_.sePageCopies->isEnabled()) {
+      ui_.sePageCopies->setFocus();
       return true;
     }
   }

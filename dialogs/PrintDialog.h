@@ -140,45 +140,53 @@ class TdxfmPrintDialog : public TCustomdxPSForm {
   bool PrintStylesShown() const { return stylesShown_; }
 
   // ---- Controls ----
-  QGroupBox* PrinterGroup() const { return gbxPrinter_; }
-  QComboBox* Printers() const { return cbxPrinters_; }
-  QLabel* NameLabel() const { return lblName_; }
-  QPushButton* PropertiesButton() const { return btnPrinterProperties_; }
-  QPushButton* NetworkButton() const { return btnNetwork_; }
-  QLabel* StatusValue() const { return lblStatusValue_; }
-  QLabel* TypeValue() const { return lblTypeValue_; }
-  QLabel* WhereValue() const { return lblWhereValue_; }
-  QLabel* CommentValue() const { return lblCommentValue_; }
-  QWidget* PrintToFilePanel() const { return pnlPrintToFile_; }
-  QCheckBox* PrintToFileCheck() const { return chbxPrintToFile_; }
-  QComboBox* FileNames() const { return cbxFileName_; }
-  QPushButton* BrowseButton() const { return btnBrowse_; }
-  QGroupBox* PageRangeGroup() const { return gbxPageRange_; }
-  QRadioButton* AllPagesButton() const { return rbtnAllPages_; }
-  QRadioButton* CurrentPageButton() const { return rbtnCurrentPage_; }
-  QRadioButton* SelectionButton() const { return rbtnSelection_; }
-  QRadioButton* PageRangesButton() const { return rbtnPageRanges_; }
-  QLineEdit* PageRangesEdit() const { return edPageRanges_; }
-  QLabel* DescriptionLabel() const { return lblDescription_; }
-  TdxPSWarningPane* WarningPane() const { return wpPageRanges_; }
-  QGroupBox* CopiesGroup() const { return gbxCopies_; }
-  QLabel* NumberOfPagesLabel() const { return lblNumberOfPages_; }
-  QComboBox* NumberOfPages() const { return cbxNumberOfPages_; }
-  QLabel* CopiesLabel() const { return lblCopies_; }
-  TdxPSSpinEdit* Copies() const { return sePageCopies_; }
-  QCheckBox* CollateCheck() const { return chbxCollate_; }
-  QWidget* CollatePicture() const { return pbxCollate_; }
-  QGroupBox* PrintStylesPanel() const { return pnlPrintStyles_; }
-  QListWidget* PrintStyles() const { return lbxPrintStyles_; }
-  QPushButton* StylePageSetupButton() const { return btnPageSetup_; }
-  QPushButton* DefineStylesButton() const { return btnDefineStyles_; }
-  QPushButton* StyleOptionsButton() const { return btnStyleOptions_; }
-  QMenu* PrintStylesMenu() const { return pmPrintStyles_; }
-  QPushButton* PageSetupButton() const { return btnPageSetup2_; }
-  QPushButton* PreviewButton() const { return btnPreview_; }
-  QPushButton* OKButton() const { return btnOK_; }
-  QPushButton* CancelButton() const { return btnCancel_; }
-  QPushButton* HelpButton() const { return btnHelp_; }
+  // The controls, as CreateControls builds them.
+  struct Controls {
+    QGroupBox* gbxPrinter = nullptr;
+    QLabel* lblName = nullptr;
+    QComboBox* cbxPrinters = nullptr;
+    QPushButton* btnPrinterProperties = nullptr;
+    QPushButton* btnNetwork = nullptr;
+    QLabel* lblStatus = nullptr;
+    QLabel* lblType = nullptr;
+    QLabel* lblWhere = nullptr;
+    QLabel* lblComment = nullptr;
+    QLabel* lblStatusValue = nullptr;
+    QLabel* lblTypeValue = nullptr;
+    QLabel* lblWhereValue = nullptr;
+    QLabel* lblCommentValue = nullptr;
+    QWidget* pnlPrintToFile = nullptr;
+    QCheckBox* chbxPrintToFile = nullptr;
+    QComboBox* cbxFileName = nullptr;
+    QPushButton* btnBrowse = nullptr;
+    QGroupBox* gbxPageRange = nullptr;
+    QRadioButton* rbtnAllPages = nullptr;
+    QRadioButton* rbtnCurrentPage = nullptr;
+    QRadioButton* rbtnSelection = nullptr;
+    QRadioButton* rbtnPageRanges = nullptr;
+    QLineEdit* edPageRanges = nullptr;
+    QLabel* lblDescription = nullptr;
+    TdxPSWarningPane* wpPageRanges = nullptr;
+    QGroupBox* gbxCopies = nullptr;
+    QLabel* lblNumberOfPages = nullptr;
+    QComboBox* cbxNumberOfPages = nullptr;
+    QLabel* lblCopies = nullptr;
+    TdxPSSpinEdit* sePageCopies = nullptr;
+    QCheckBox* chbxCollate = nullptr;
+    QWidget* pbxCollate = nullptr;
+    QGroupBox* pnlPrintStyles = nullptr;
+    QListWidget* lbxPrintStyles = nullptr;
+    QPushButton* btnPageSetup = nullptr;
+    QPushButton* btnDefineStyles = nullptr;
+    QPushButton* btnStyleOptions = nullptr;
+    QMenu* pmPrintStyles = nullptr;
+    QPushButton* btnPageSetup2 = nullptr;
+    QPushButton* btnPreview = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -242,49 +250,7 @@ class TdxfmPrintDialog : public TCustomdxPSForm {
   bool filling_ = false;
   std::unique_ptr<TdxStyleListChangedSubscriber> styleListSubscriber_;
 
-  QGroupBox* gbxPrinter_;
-  QLabel* lblName_;
-  QComboBox* cbxPrinters_;
-  QPushButton* btnPrinterProperties_;
-  QPushButton* btnNetwork_;
-  QLabel* lblStatus_;
-  QLabel* lblType_;
-  QLabel* lblWhere_;
-  QLabel* lblComment_;
-  QLabel* lblStatusValue_;
-  QLabel* lblTypeValue_;
-  QLabel* lblWhereValue_;
-  QLabel* lblCommentValue_;
-  QWidget* pnlPrintToFile_;
-  QCheckBox* chbxPrintToFile_;
-  QComboBox* cbxFileName_;
-  QPushButton* btnBrowse_;
-  QGroupBox* gbxPageRange_;
-  QRadioButton* rbtnAllPages_;
-  QRadioButton* rbtnCurrentPage_;
-  QRadioButton* rbtnSelection_;
-  QRadioButton* rbtnPageRanges_;
-  QLineEdit* edPageRanges_;
-  QLabel* lblDescription_;
-  TdxPSWarningPane* wpPageRanges_;
-  QGroupBox* gbxCopies_;
-  QLabel* lblNumberOfPages_;
-  QComboBox* cbxNumberOfPages_;
-  QLabel* lblCopies_;
-  TdxPSSpinEdit* sePageCopies_;
-  QCheckBox* chbxCollate_;
-  QWidget* pbxCollate_;
-  QGroupBox* pnlPrintStyles_;
-  QListWidget* lbxPrintStyles_;
-  QPushButton* btnPageSetup_;
-  QPushButton* btnDefineStyles_;
-  QPushButton* btnStyleOptions_;
-  QMenu* pmPrintStyles_;
-  QPushButton* btnPageSetup2_;
-  QPushButton* btnPreview_;
-  QPushButton* btnOK_;
-  QPushButton* btnCancel_;
-  QPushButton* btnHelp_;
+  Controls ui_;
 };
 
 // The entry the component printer calls: false without DialogData, or when

@@ -58,7 +58,7 @@ std::string RemoveSpaces(std::string text) {
 
 void TdxfmPrintDialog::SetStylesShown(bool value) {
   stylesShown_ = value;
-  if (StylesAvailable()) btnPageSetup2_->setIcon(ArrowGlyph(stylesShown_));
+  if (StylesAvailable()) ui_.btnPageSetup2->setIcon(ArrowGlyph(stylesShown_));
   LayOut();
 }
 
@@ -121,14 +121,14 @@ void TdxfmPrintDialog::PropertiesClick() {
     return;
   }
   try {
-    data_.Copies = sePageCopies_->AsInteger();
+    data_.Copies = ui_.sePageCopies->AsInteger();
     device.SetCopies(data_.Copies);
-    device.SetCollate(chbxCollate_->isChecked());
+    device.SetCollate(ui_.chbxCollate->isChecked());
     if (!device.EditPrinterSettings(this)) return;
     data_.Copies = std::max(1, device.Copies());
     data_.Collate = device.Collate();
-    sePageCopies_->SetValue(data_.Copies);
-    chbxCollate_->setChecked(data_.Collate);
+    ui_.sePageCopies->SetValue(data_.Copies);
+    ui_.chbxCollate->setChecked(data_.Collate);
     ReadPrinterState();
     ChangedThroughPrinter();
     UpdateControlsState();
@@ -152,11 +152,11 @@ void TdxfmPrintDialog::NetworkClick() {
 }
 
 void TdxfmPrintDialog::PrintToFileClick() {
-  data_.PrintToFile = chbxPrintToFile_->isChecked();
+  data_.PrintToFile = ui_.chbxPrintToFile->isChecked();
   UpdateControlsState();
   if (data_.PrintToFile) {
-    if (cbxFileName_->count() > 0) cbxFileName_->setCurrentIndex(0);
-    btnBrowse_->setFocus();
+    if (ui_.cbxFileName->count() > 0) ui_.cbxFileName->setCurrentIndex(0);
+    ui_.btnBrowse->setFocus();
   }
 }
 
@@ -166,36 +166,36 @@ void TdxfmPrintDialog::BrowseClick() {
   dialog.Filter = Format(M::FileFilter, M::AllFiles, M::PrinterFiles);
   dialog.FilterIndex = 2;
   dialog.DefaultExt = "prn";
-  dialog.FileName = FromQ(cbxFileName_->currentText());
+  dialog.FileName = FromQ(ui_.cbxFileName->currentText());
   // The overwrite question comes when the dialog is confirmed.
   dialog.OverwritePrompt = false;
-  if (dialog.Execute(this)) cbxFileName_->setEditText(ToQ(dialog.FileName));
+  if (dialog.Execute(this)) ui_.cbxFileName->setEditText(ToQ(dialog.FileName));
 }
 
 void TdxfmPrintDialog::RangeKindClick(TdxPageRangeKind kind) {
   data_.PageRangeKind = kind;
   if (kind == prkPageRanges) {
-    edPageRanges_->setFocus();
-    edPageRanges_->selectAll();
+    ui_.edPageRanges->setFocus();
+    ui_.edPageRanges->selectAll();
   } else {
-    edPageRanges_->clear();
-    if (wpPageRanges_->State()) wpPageRanges_->SetStateAndText(false, wpPageRanges_->Text());
-    wpPageRanges_->hide();
+    ui_.edPageRanges->clear();
+    if (ui_.wpPageRanges->State()) ui_.wpPageRanges->SetStateAndText(false, ui_.wpPageRanges->Text());
+    ui_.wpPageRanges->hide();
   }
 }
 
 void TdxfmPrintDialog::PageRangesEdited() {
-  if (!edPageRanges_->hasFocus()) return;
-  rbtnPageRanges_->setChecked(true);
+  if (!ui_.edPageRanges->hasFocus()) return;
+  ui_.rbtnPageRanges->setChecked(true);
   data_.PageRangeKind = prkPageRanges;
 }
 
 void TdxfmPrintDialog::PageRangesExit(QWidget* newFocus, bool check) {
-  const std::string text = RemoveSpaces(FromQ(edPageRanges_->text()));
-  if (ToQ(text) != edPageRanges_->text()) edPageRanges_->setText(ToQ(text));
+  const std::string text = RemoveSpaces(FromQ(ui_.edPageRanges->text()));
+  if (ToQ(text) != ui_.edPageRanges->text()) ui_.edPageRanges->setText(ToQ(text));
   data_.PageRanges = text;
-  if (!check || !rbtnPageRanges_->isChecked()) return;
-  if (newFocus == rbtnAllPages_ || newFocus == rbtnCurrentPage_ || newFocus == rbtnSelection_) return;
+  if (!check || !ui_.rbtnPageRanges->isChecked()) return;
+  if (newFocus == ui_.rbtnAllPages || newFocus == ui_.rbtnCurrentPage || newFocus == ui_.rbtnSelection) return;
   if (newFocus && newFocus->window() != this) return;
   std::string message;
   switch (dxPSCheckPageRanges(text, data_.MinPage, data_.MaxPage)) {
@@ -204,24 +204,24 @@ void TdxfmPrintDialog::PageRangesExit(QWidget* newFocus, bool check) {
     default: break;
   }
   if (message.empty()) {
-    if (wpPageRanges_->State()) wpPageRanges_->SetStateAndText(false, wpPageRanges_->Text());
-    wpPageRanges_->hide();
+    if (ui_.wpPageRanges->State()) ui_.wpPageRanges->SetStateAndText(false, ui_.wpPageRanges->Text());
+    ui_.wpPageRanges->hide();
     return;
   }
-  if (newFocus != btnOK_ && newFocus != btnCancel_) dxPSBeep();
-  wpPageRanges_->show();
-  wpPageRanges_->raise();
-  wpPageRanges_->SetStateAndText(true, message);
+  if (newFocus != ui_.btnOK && newFocus != ui_.btnCancel) dxPSBeep();
+  ui_.wpPageRanges->show();
+  ui_.wpPageRanges->raise();
+  ui_.wpPageRanges->SetStateAndText(true, message);
 }
 
 void TdxfmPrintDialog::CollateClick() {
-  data_.Collate = chbxCollate_->isChecked();
-  pbxCollate_->update();
+  data_.Collate = ui_.chbxCollate->isChecked();
+  ui_.pbxCollate->update();
 }
 
 void TdxfmPrintDialog::CollatePictureDblClick() {
-  if (!chbxCollate_->isEnabled()) return;
-  chbxCollate_->setChecked(!chbxCollate_->isChecked());
+  if (!ui_.chbxCollate->isEnabled()) return;
+  ui_.chbxCollate->setChecked(!ui_.chbxCollate->isChecked());
   CollateClick();
 }
 
@@ -264,13 +264,13 @@ void TdxfmPrintDialog::StyleOptionsClick() {
 }
 
 void TdxfmPrintDialog::ShowStylesMenu(const QPoint& pos) {
-  const QList<QAction*> actions = pmPrintStyles_->actions();
+  const QList<QAction*> actions = ui_.pmPrintStyles->actions();
   for (QAction* action : actions) {
-    if (action->objectName() == "miPageSetup") action->setEnabled(btnPageSetup_->isEnabled());
-    if (action->objectName() == "miStyleOptions") action->setEnabled(btnStyleOptions_->isEnabled());
-    if (action->objectName() == "miDefineStyles") action->setEnabled(btnDefineStyles_->isEnabled());
+    if (action->objectName() == "miPageSetup") action->setEnabled(ui_.btnPageSetup->isEnabled());
+    if (action->objectName() == "miStyleOptions") action->setEnabled(ui_.btnStyleOptions->isEnabled());
+    if (action->objectName() == "miDefineStyles") action->setEnabled(ui_.btnDefineStyles->isEnabled());
   }
-  pmPrintStyles_->popup(lbxPrintStyles_->viewport()->mapToGlobal(pos));
+  ui_.pmPrintStyles->popup(ui_.lbxPrintStyles->viewport()->mapToGlobal(pos));
 }
 
 void TdxfmPrintDialog::PageSetupClick() {
@@ -300,7 +300,7 @@ void TdxfmPrintDialog::PreviewClick() {
 }
 
 void TdxfmPrintDialog::OKClick() {
-  if (!btnOK_->isEnabled()) return;
+  if (!ui_.btnOK->isEnabled()) return;
   if (validate_ && !CheckInput()) return;
   CloseConfirmed();
 }
@@ -308,27 +308,27 @@ void TdxfmPrintDialog::OKClick() {
 void TdxfmPrintDialog::CancelClick() { SetModalResult(mrCancel); }
 
 bool TdxfmPrintDialog::CheckInput() {
-  if (chbxPrintToFile_->isChecked()) {
-    const std::string typed = FromQ(cbxFileName_->currentText());
+  if (ui_.chbxPrintToFile->isChecked()) {
+    const std::string typed = FromQ(ui_.cbxFileName->currentText());
     if (typed.empty()) {
       MessageWarning(M::EnterFileName);
-      cbxFileName_->setFocus();
+      ui_.cbxFileName->setFocus();
       return false;
     }
     std::string completed, shown;
     if (!dxPSCompletePrintFileName(typed, completed, shown)) {
       MessageWarning(Format(M::InvalidFileName, shown.c_str()));
-      cbxFileName_->setFocus();
+      ui_.cbxFileName->setFocus();
       return false;
     }
     if (QFileInfo::exists(ToQ(completed)) && !MessageQuestion(Format(M::FileExists, completed.c_str()))) {
-      cbxFileName_->setFocus();
+      ui_.cbxFileName->setFocus();
       return false;
     }
     return true;
   }
-  if (!rbtnPageRanges_->isChecked()) return true;
-  const std::string text = RemoveSpaces(FromQ(edPageRanges_->text()));
+  if (!ui_.rbtnPageRanges->isChecked()) return true;
+  const std::string text = RemoveSpaces(FromQ(ui_.edPageRanges->text()));
   std::string message;
   switch (dxPSCheckPageRanges(text, data_.MinPage, data_.MaxPage)) {
     case prcEmpty: message = M::EnterPageNumbers; break;
@@ -338,27 +338,27 @@ bool TdxfmPrintDialog::CheckInput() {
   }
   if (message.empty()) return true;
   MessageWarning(message);
-  edPageRanges_->setFocus();
+  ui_.edPageRanges->setFocus();
   return false;
 }
 
 void TdxfmPrintDialog::ApplyConfirmed() {
-  data_.PageRanges = RemoveSpaces(FromQ(edPageRanges_->text()));
-  data_.Copies = sePageCopies_->AsInteger();
-  data_.Collate = chbxCollate_->isChecked();
-  data_.NumberOfPages = std::uint8_t(std::clamp(cbxNumberOfPages_->currentIndex(), 0, 2));
-  data_.PrintToFile = chbxPrintToFile_->isChecked();
-  if (rbtnPageRanges_->isChecked())
+  data_.PageRanges = RemoveSpaces(FromQ(ui_.edPageRanges->text()));
+  data_.Copies = ui_.sePageCopies->AsInteger();
+  data_.Collate = ui_.chbxCollate->isChecked();
+  data_.NumberOfPages = std::uint8_t(std::clamp(ui_.cbxNumberOfPages->currentIndex(), 0, 2));
+  data_.PrintToFile = ui_.chbxPrintToFile->isChecked();
+  if (ui_.rbtnPageRanges->isChecked())
     data_.PageRangeKind = prkPageRanges;
-  else if (rbtnCurrentPage_->isChecked())
+  else if (ui_.rbtnCurrentPage->isChecked())
     data_.PageRangeKind = prkCurrentPage;
-  else if (rbtnSelection_->isChecked())
+  else if (ui_.rbtnSelection->isChecked())
     data_.PageRangeKind = prkSelection;
-  else if (rbtnAllPages_->isChecked())
+  else if (ui_.rbtnAllPages->isChecked())
     data_.PageRangeKind = prkAll;
   if (!data_.PrintToFile) return;
   std::string completed, shown;
-  if (!dxPSCompletePrintFileName(FromQ(cbxFileName_->currentText()), completed, shown)) return;
+  if (!dxPSCompletePrintFileName(FromQ(ui_.cbxFileName->currentText()), completed, shown)) return;
   data_.FileName = completed;
   auto& names = data_.FileNames;
   const auto found = std::find(names.begin(), names.end(), completed);

@@ -115,100 +115,100 @@ TdxfmReportTitleProperties::TdxfmReportTitleProperties(const TdxReportTitle& tit
   setWindowTitle(QStringLiteral("Report Title"));
   OkButton()->setText(QStringLiteral("&OK"));
 
-  modeLabel_ = new TdxPSFocusLabel(QStringLiteral("&Mode:"), this);
-  modeLabel_->setGeometry(8, 12, 44, 14);
-  mode_ = new QComboBox(this);
-  mode_->setGeometry(56, 8, 160, 22);
-  modeLabel_->setBuddy(mode_);
-  for (const char* name : kModeNames) mode_->addItem(QString::fromLatin1(name));
+  ui_.modeLabel = new TdxPSFocusLabel(QStringLiteral("&Mode:"), this);
+  ui_.modeLabel->setGeometry(8, 12, 44, 14);
+  ui_.mode = new QComboBox(this);
+  ui_.mode->setGeometry(56, 8, 160, 22);
+  ui_.modeLabel->setBuddy(ui_.mode);
+  for (const char* name : kModeNames) ui_.mode->addItem(QString::fromLatin1(name));
 
-  tabs_ = new QTabWidget(this);
-  tabs_->setGeometry(8, 40, 348, 310);
-  textPage_ = new QWidget;
-  text_ = new QPlainTextEdit(textPage_);
-  auto* textLayout = new QVBoxLayout(textPage_);
+  ui_.tabs = new QTabWidget(this);
+  ui_.tabs->setGeometry(8, 40, 348, 310);
+  ui_.textPage = new QWidget;
+  ui_.text = new QPlainTextEdit(ui_.textPage);
+  auto* textLayout = new QVBoxLayout(ui_.textPage);
   textLayout->setContentsMargins(8, 8, 8, 8);
-  textLayout->addWidget(text_);
-  tabs_->addTab(textPage_, QStringLiteral("&Text"));
-  text_->installEventFilter(this);
+  textLayout->addWidget(ui_.text);
+  ui_.tabs->addTab(ui_.textPage, QStringLiteral("&Text"));
+  ui_.text->installEventFilter(this);
 
-  propsPage_ = new QWidget;
-  tabs_->addTab(propsPage_, QStringLiteral("&Properties"));
-  alignment_ = new QGroupBox(QStringLiteral("Alignment"), propsPage_);
-  horzLabel_ = new QLabel(QStringLiteral("Hori&zontally:"), alignment_);
-  vertLabel_ = new QLabel(QStringLiteral("&Vertically:"), alignment_);
-  horz_ = new QComboBox(alignment_);
-  vert_ = new QComboBox(alignment_);
-  horzLabel_->setBuddy(horz_);
-  vertLabel_->setBuddy(vert_);
-  horz_->setIconSize(QSize(16, 16));
-  vert_->setIconSize(QSize(16, 16));
+  ui_.propsPage = new QWidget;
+  ui_.tabs->addTab(ui_.propsPage, QStringLiteral("&Properties"));
+  ui_.alignment = new QGroupBox(QStringLiteral("Alignment"), ui_.propsPage);
+  ui_.horzLabel = new QLabel(QStringLiteral("Hori&zontally:"), ui_.alignment);
+  ui_.vertLabel = new QLabel(QStringLiteral("&Vertically:"), ui_.alignment);
+  ui_.horz = new QComboBox(ui_.alignment);
+  ui_.vert = new QComboBox(ui_.alignment);
+  ui_.horzLabel->setBuddy(ui_.horz);
+  ui_.vertLabel->setBuddy(ui_.vert);
+  ui_.horz->setIconSize(QSize(16, 16));
+  ui_.vert->setIconSize(QSize(16, 16));
   for (int i = 0; i < 3; ++i) {
-    horz_->addItem(QIcon(QPixmap::fromImage(AlignmentGlyph(i))), QString::fromLatin1(kHorzNames[i]));
-    vert_->addItem(QIcon(QPixmap::fromImage(AlignmentGlyph(3 + i))), QString::fromLatin1(kVertNames[i]));
+    ui_.horz->addItem(QIcon(QPixmap::fromImage(AlignmentGlyph(i))), QString::fromLatin1(kHorzNames[i]));
+    ui_.vert->addItem(QIcon(QPixmap::fromImage(AlignmentGlyph(3 + i))), QString::fromLatin1(kVertNames[i]));
   }
-  transparent_ = new QCheckBox(QStringLiteral("&Transparent"), propsPage_);
-  colorLabel_ = new QLabel(QStringLiteral("Co&lor:"), propsPage_);
-  color_ = new TdxPSColorCombo(propsPage_);
-  color_->SetColorTypes(dxBit(ctPure));
-  color_->SetShowAutoColor(true);
-  color_->SetAutoColor(clWhite);
-  color_->SetShowCustomColor(true);
-  colorLabel_->setBuddy(color_);
-  fontInfo_ = new QLineEdit(propsPage_);
-  fontInfo_->setReadOnly(true);
-  fontButton_ = new QPushButton(QStringLiteral("Fo&nt..."), propsPage_);
-  adjust_ = new QCheckBox(QStringLiteral("&Adjust on Scale"), propsPage_);
-  restore_ = new QPushButton(QStringLiteral("&Restore Defaults"), propsPage_);
-  propsPage_->installEventFilter(this);
+  ui_.transparent = new QCheckBox(QStringLiteral("&Transparent"), ui_.propsPage);
+  ui_.colorLabel = new QLabel(QStringLiteral("Co&lor:"), ui_.propsPage);
+  ui_.color = new TdxPSColorCombo(ui_.propsPage);
+  ui_.color->SetColorTypes(dxBit(ctPure));
+  ui_.color->SetShowAutoColor(true);
+  ui_.color->SetAutoColor(clWhite);
+  ui_.color->SetShowCustomColor(true);
+  ui_.colorLabel->setBuddy(ui_.color);
+  ui_.fontInfo = new QLineEdit(ui_.propsPage);
+  ui_.fontInfo->setReadOnly(true);
+  ui_.fontButton = new QPushButton(QStringLiteral("Fo&nt..."), ui_.propsPage);
+  ui_.adjust = new QCheckBox(QStringLiteral("&Adjust on Scale"), ui_.propsPage);
+  ui_.restore = new QPushButton(QStringLiteral("&Restore Defaults"), ui_.propsPage);
+  ui_.propsPage->installEventFilter(this);
   LayoutProperties();
 
   PlaceButtons(360, 356);
   Fill();
   LoadActivePage();
 
-  connect(mode_, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
-  connect(text_, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
-  connect(horz_, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
-  connect(vert_, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
-  connect(transparent_, &QCheckBox::toggled, this, [this] { Changed(); });
-  connect(adjust_, &QCheckBox::toggled, this, [this] { Changed(); });
-  color_->OnChange = [this](TdxPSColorCombo&) { Changed(); };
-  connect(fontButton_, &QPushButton::clicked, this, [this] { ChooseFont(); });
-  connect(restore_, &QPushButton::clicked, this, [this] { RestoreDefaults(); });
+  connect(ui_.mode, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
+  connect(ui_.text, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
+  connect(ui_.horz, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
+  connect(ui_.vert, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
+  connect(ui_.transparent, &QCheckBox::toggled, this, [this] { Changed(); });
+  connect(ui_.adjust, &QCheckBox::toggled, this, [this] { Changed(); });
+  ui_.color->OnChange = [this](TdxPSColorCombo&) { Changed(); };
+  connect(ui_.fontButton, &QPushButton::clicked, this, [this] { ChooseFont(); });
+  connect(ui_.restore, &QPushButton::clicked, this, [this] { RestoreDefaults(); });
 }
 
 TdxfmReportTitleProperties::~TdxfmReportTitleProperties() { SaveActivePage(); }
 
 void TdxfmReportTitleProperties::Fill() {
   filling_ = true;
-  adjust_->setChecked(title_.AdjustOnReportScale());
-  color_->SetColorValue(title_.Color());
-  fontInfo_->setText(ToQ(FormatFontInfo(title_.Font())));
-  mode_->setCurrentIndex(int(title_.Mode()));
-  text_->setPlainText(ToQ(title_.Text()));
-  horz_->setCurrentIndex(HorzIndex(title_.TextAlignX()));
-  vert_->setCurrentIndex(VertIndex(title_.TextAlignY()));
-  transparent_->setChecked(title_.Transparent());
+  ui_.adjust->setChecked(title_.AdjustOnReportScale());
+  ui_.color->SetColorValue(title_.Color());
+  ui_.fontInfo->setText(ToQ(FormatFontInfo(title_.Font())));
+  ui_.mode->setCurrentIndex(int(title_.Mode()));
+  ui_.text->setPlainText(ToQ(title_.Text()));
+  ui_.horz->setCurrentIndex(HorzIndex(title_.TextAlignX()));
+  ui_.vert->setCurrentIndex(VertIndex(title_.TextAlignY()));
+  ui_.transparent->setChecked(title_.Transparent());
   filling_ = false;
-  const bool colorEnabled = !transparent_->isChecked();
-  color_->setEnabled(colorEnabled);
-  colorLabel_->setEnabled(colorEnabled);
+  const bool colorEnabled = !ui_.transparent->isChecked();
+  ui_.color->setEnabled(colorEnabled);
+  ui_.colorLabel->setEnabled(colorEnabled);
 }
 
 void TdxfmReportTitleProperties::Changed() {
   if (filling_) return;
   SetModified();
-  const bool colorEnabled = !transparent_->isChecked();
-  color_->setEnabled(colorEnabled);
-  colorLabel_->setEnabled(colorEnabled);
+  const bool colorEnabled = !ui_.transparent->isChecked();
+  ui_.color->setEnabled(colorEnabled);
+  ui_.colorLabel->setEnabled(colorEnabled);
 }
 
 void TdxfmReportTitleProperties::ChooseFont() {
   TFont font = title_.Font();
   if (!dxPSExecuteFontDialog(font, this)) return;
   title_.SetFont(font);
-  fontInfo_->setText(ToQ(FormatFontInfo(title_.Font())));
+  ui_.fontInfo->setText(ToQ(FormatFontInfo(title_.Font())));
   SetModified();
 }
 
@@ -220,14 +220,14 @@ void TdxfmReportTitleProperties::RestoreDefaults() {
 
 void TdxfmReportTitleProperties::StoreControls() {
   title_.BeginUpdate();
-  title_.SetAdjustOnReportScale(adjust_->isChecked());
+  title_.SetAdjustOnReportScale(ui_.adjust->isChecked());
   // Written even while "Transparent" keeps the colour list disabled.
-  title_.SetColor(color_->ColorValue());
-  title_.SetMode(TdxReportTitleMode(std::clamp(mode_->currentIndex(), 0, 2)));
-  title_.SetText(FromQ(text_->toPlainText()));
-  title_.SetTextAlignX(HorzAlign(horz_->currentIndex()));
-  title_.SetTextAlignY(VertAlign(vert_->currentIndex()));
-  title_.SetTransparent(transparent_->isChecked());
+  title_.SetColor(ui_.color->ColorValue());
+  title_.SetMode(TdxReportTitleMode(std::clamp(ui_.mode->currentIndex(), 0, 2)));
+  title_.SetText(FromQ(ui_.text->toPlainText()));
+  title_.SetTextAlignX(HorzAlign(ui_.horz->currentIndex()));
+  title_.SetTextAlignY(VertAlign(ui_.vert->currentIndex()));
+  title_.SetTransparent(ui_.transparent->isChecked());
   title_.EndUpdate();
 }
 
@@ -237,35 +237,35 @@ bool TdxfmReportTitleProperties::CanCloseOk() {
 }
 
 bool TdxfmReportTitleProperties::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == text_ && event->type() == QEvent::KeyPress) {
+  if (watched == ui_.text && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
       SetModalResult(mrCancel);
       return true;
     }
   }
-  if (watched == propsPage_ && event->type() == QEvent::Resize) LayoutProperties();
+  if (watched == ui_.propsPage && event->type() == QEvent::Resize) LayoutProperties();
   return TCustomdxPSFmtDialog::eventFilter(watched, event);
 }
 
 // The two alignment lists share the width of the Properties page.
 void TdxfmReportTitleProperties::LayoutProperties() {
-  const int w = std::max(propsPage_->width(), 200);
-  const int h = std::max(propsPage_->height(), 240);
-  alignment_->setGeometry(8, 8, w - 16, 68);
+  const int w = std::max(ui_.propsPage->width(), 200);
+  const int h = std::max(ui_.propsPage->height(), 240);
+  ui_.alignment->setGeometry(8, 8, w - 16, 68);
   const int inner = w - 16 - 3 * 8;
   const int half = inner / 2;
-  horzLabel_->setGeometry(8, 18, half, 14);
-  horz_->setGeometry(8, 34, half, 24);
-  vertLabel_->setGeometry(16 + half, 18, inner - half, 14);
-  vert_->setGeometry(16 + half, 34, inner - half, 24);
-  transparent_->setGeometry(8, 86, 150, 17);
-  colorLabel_->setGeometry(8, 114, 48, 14);
-  color_->setGeometry(60, 110, 160, 22);
-  fontInfo_->setGeometry(8, 144, w - 16 - 83, 22);
-  fontButton_->setGeometry(w - 8 - 75, 143, 75, 23);
-  adjust_->setGeometry(8, 178, 150, 17);
-  restore_->setGeometry(8, h - 8 - 23, 120, 23);
+  ui_.horzLabel->setGeometry(8, 18, half, 14);
+  ui_.horz->setGeometry(8, 34, half, 24);
+  ui_.vertLabel->setGeometry(16 + half, 18, inner - half, 14);
+  ui_.vert->setGeometry(16 + half, 34, inner - half, 24);
+  ui_.transparent->setGeometry(8, 86, 150, 17);
+  ui_.colorLabel->setGeometry(8, 114, 48, 14);
+  ui_.color->setGeometry(60, 110, 160, 22);
+  ui_.fontInfo->setGeometry(8, 144, w - 16 - 83, 22);
+  ui_.fontButton->setGeometry(w - 8 - 75, 143, 75, 23);
+  ui_.adjust->setGeometry(8, 178, 150, 17);
+  ui_.restore->setGeometry(8, h - 8 - 23, 120, 23);
 }
 
 std::string TdxfmReportTitleProperties::RegistryKey() const {
@@ -281,7 +281,7 @@ void TdxfmReportTitleProperties::LoadActivePage() {
     TRegistry registry;
     if (!registry.OpenKeyReadOnly("\\" + key) || !registry.ValueExists("ActivePage")) return;
     const int page = registry.ReadInteger("ActivePage");
-    if (page >= 0 && page < tabs_->count()) tabs_->setCurrentIndex(page);
+    if (page >= 0 && page < ui_.tabs->count()) ui_.tabs->setCurrentIndex(page);
   } catch (const std::exception&) {
   }
 }
@@ -291,7 +291,7 @@ void TdxfmReportTitleProperties::SaveActivePage() {
   if (key.empty()) return;
   try {
     TRegistry registry;
-    if (registry.OpenKey("\\" + key, true)) registry.WriteInteger("ActivePage", tabs_->currentIndex());
+    if (registry.OpenKey("\\" + key, true)) registry.WriteInteger("ActivePage", ui_.tabs->currentIndex());
   } catch (const std::exception&) {
   }
 }
@@ -322,89 +322,89 @@ TdxfmPSReportProperties::TdxfmPSReportProperties(TdxPSReportPropertiesItem& item
   const bool readOnly = item.IsReadOnly();
   setWindowTitle(ToQ(CaptionFor(document.Caption())));
 
-  tabs_ = new QTabWidget(this);
-  tabs_->setGeometry(8, 8, 343, 428);
+  ui_.tabs = new QTabWidget(this);
+  ui_.tabs->setGeometry(8, 8, 343, 428);
   auto* summary = new QWidget;
-  tabs_->addTab(summary, QStringLiteral("Summary"));
+  ui_.tabs->addTab(summary, QStringLiteral("Summary"));
   const int w = 343 - 8, h = 428 - 30;
 
-  name_ = new QLineEdit(summary);
-  name_->setGeometry(8, 12, w - 16, 22);
-  name_->setReadOnly(readOnly);
+  ui_.name = new QLineEdit(summary);
+  ui_.name->setGeometry(8, 12, w - 16, 22);
+  ui_.name->setReadOnly(readOnly);
   // An editable name sits on the window colour, a read-only one on the
   // dialog's.
-  QPalette namePalette = name_->palette();
+  QPalette namePalette = ui_.name->palette();
   namePalette.setColor(QPalette::Base, ColorToQColor(readOnly ? clBtnFace : clWindow));
-  name_->setPalette(namePalette);
+  ui_.name->setPalette(namePalette);
 
   auto* creatorLabel = new QLabel(QStringLiteral("Creato&r:"), summary);
   creatorLabel->setGeometry(8, 50, 64, 14);
-  creator_ = new QLineEdit(summary);
-  creator_->setGeometry(80, 46, w - 88, 22);
-  creator_->setReadOnly(true);
-  creatorLabel->setBuddy(creator_);
+  ui_.creator = new QLineEdit(summary);
+  ui_.creator->setGeometry(80, 46, w - 88, 22);
+  ui_.creator->setReadOnly(true);
+  creatorLabel->setBuddy(ui_.creator);
   auto* createdLabel = new QLabel(QStringLiteral("Create&d:"), summary);
   createdLabel->setGeometry(8, 80, 64, 14);
-  created_ = new QLineEdit(summary);
-  created_->setGeometry(80, 76, w - 88, 22);
-  created_->setReadOnly(true);
-  createdLabel->setBuddy(created_);
+  ui_.created = new QLineEdit(summary);
+  ui_.created->setGeometry(80, 76, w - 88, 22);
+  ui_.created->setReadOnly(true);
+  createdLabel->setBuddy(ui_.created);
 
-  inner_ = new QTabWidget(summary);
-  inner_->setGeometry(8, 110, w - 16, h - 118);
+  ui_.inner = new QTabWidget(summary);
+  ui_.inner->setGeometry(8, 110, w - 16, h - 118);
   auto* descriptionPage = new QWidget;
-  description_ = new QPlainTextEdit(descriptionPage);
-  description_->setReadOnly(readOnly);
+  ui_.description = new QPlainTextEdit(descriptionPage);
+  ui_.description->setReadOnly(readOnly);
   auto* descriptionLayout = new QVBoxLayout(descriptionPage);
   descriptionLayout->setContentsMargins(6, 6, 6, 6);
-  descriptionLayout->addWidget(description_);
-  inner_->addTab(descriptionPage, QStringLiteral("Description"));
+  descriptionLayout->addWidget(ui_.description);
+  ui_.inner->addTab(descriptionPage, QStringLiteral("Description"));
   auto* previewPage = new QWidget;
-  preview_ = new TdxPSImageScrollBox(previewPage);
-  previewButton_ = new QPushButton(QStringLiteral("Preview..."), previewPage);
+  ui_.preview = new TdxPSImageScrollBox(previewPage);
+  ui_.previewButton = new QPushButton(QStringLiteral("Preview..."), previewPage);
   auto* previewLayout = new QVBoxLayout(previewPage);
   previewLayout->setContentsMargins(6, 6, 6, 6);
-  previewLayout->addWidget(preview_, 1);
-  previewLayout->addWidget(previewButton_, 0, Qt::AlignRight);
-  inner_->addTab(previewPage, QStringLiteral("Preview"));
+  previewLayout->addWidget(ui_.preview, 1);
+  previewLayout->addWidget(ui_.previewButton, 0, Qt::AlignRight);
+  ui_.inner->addTab(previewPage, QStringLiteral("Preview"));
 
   PlaceButtons(444, 351);
 
   filling_ = true;
-  name_->setText(ToQ(document.Caption()));
-  creator_->setText(ToQ(document.Creator()));
-  created_->setText(ToQ(CreationText(document.CreationDate())));
-  description_->setPlainText(ToQ(document.Description()));
-  preview_->SetGraphic(&document.Preview());
-  const bool hasPicture = preview_->HasPicture();
-  preview_->setEnabled(hasPicture);
-  previewButton_->setEnabled(hasPicture);
+  ui_.name->setText(ToQ(document.Caption()));
+  ui_.creator->setText(ToQ(document.Creator()));
+  ui_.created->setText(ToQ(CreationText(document.CreationDate())));
+  ui_.description->setPlainText(ToQ(document.Description()));
+  ui_.preview->SetGraphic(&document.Preview());
+  const bool hasPicture = ui_.preview->HasPicture();
+  ui_.preview->setEnabled(hasPicture);
+  ui_.previewButton->setEnabled(hasPicture);
   filling_ = false;
 
-  connect(name_, &QLineEdit::textChanged, this, [this] {
+  connect(ui_.name, &QLineEdit::textChanged, this, [this] {
     if (!filling_) SetModified();
   });
-  connect(description_, &QPlainTextEdit::textChanged, this, [this] {
+  connect(ui_.description, &QPlainTextEdit::textChanged, this, [this] {
     if (!filling_) SetModified();
   });
-  connect(previewButton_, &QPushButton::clicked, this,
-          [this] { dxShowPicturePreview(preview_->Picture().Graphic(), this); });
+  connect(ui_.previewButton, &QPushButton::clicked, this,
+          [this] { dxShowPicturePreview(ui_.preview->Picture().Graphic(), this); });
 }
 
 bool TdxfmPSReportProperties::CanCloseOk() {
-  const std::string name = FromQ(name_->text());
+  const std::string name = FromQ(ui_.name->text());
   if (item_.IsReadOnly() || name == item_.ReportDocument().Caption() || item_.CanRename(name)) return true;
   MessageError(item_.RenameErrorText(name));
-  name_->setFocus(Qt::OtherFocusReason);
-  name_->selectAll();
+  ui_.name->setFocus(Qt::OtherFocusReason);
+  ui_.name->selectAll();
   return false;
 }
 
 void TdxfmPSReportProperties::Apply() {
   TdxPSReportDocument& document = item_.ReportDocument();
   document.BeginUpdate();
-  document.SetCaption(FromQ(name_->text()));
-  document.SetDescription(FromQ(description_->toPlainText()));
+  document.SetCaption(FromQ(ui_.name->text()));
+  document.SetDescription(FromQ(ui_.description->toPlainText()));
   document.EndUpdate();
   document.DocChanged();
 }

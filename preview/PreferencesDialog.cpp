@@ -29,137 +29,137 @@ TdxfmOptions::TdxfmOptions(QWidget* parent) : TdxPSDialogForm(parent) {
   setFixedSize(456, 246);
   CreateControls();
   SetTexts();
-  ArrangeHelpButton(dxPreferencesDialogHelpContext, btnOk_, btnCancel_, btnHelp_);
+  ArrangeHelpButton(dxPreferencesDialogHelpContext, ui_.btnOk, ui_.btnCancel, ui_.btnHelp);
 }
 
 TdxfmOptions::~TdxfmOptions() = default;
 
 void TdxfmOptions::CreateControls() {
-  pageControl_ = new QTabWidget(this);
-  pageControl_->setGeometry(8, 8, 440, 198);
-  tshGeneral_ = new QWidget;
-  pageControl_->addTab(tshGeneral_, QString());
+  ui_.pageControl = new QTabWidget(this);
+  ui_.pageControl->setGeometry(8, 8, 440, 198);
+  ui_.tshGeneral = new QWidget;
+  ui_.pageControl->addTab(ui_.tshGeneral, QString());
 
-  gbxShow_ = new QGroupBox(tshGeneral_);
-  gbxShow_->setGeometry(8, 8, 206, 92);
-  chbxShowMargins_ = new QCheckBox(gbxShow_);
-  chbxShowMargins_->setGeometry(10, 20, 190, 17);
-  chbxShowMarginsHints_ = new QCheckBox(gbxShow_);
-  chbxShowMarginsHints_->setGeometry(10, 43, 190, 17);
-  chbxShowMarginsHintsWhileDragging_ = new QCheckBox(gbxShow_);
-  chbxShowMarginsHintsWhileDragging_->setGeometry(10, 66, 190, 17);
+  ui_.gbxShow = new QGroupBox(ui_.tshGeneral);
+  ui_.gbxShow->setGeometry(8, 8, 206, 92);
+  ui_.chbxShowMargins = new QCheckBox(ui_.gbxShow);
+  ui_.chbxShowMargins->setGeometry(10, 20, 190, 17);
+  ui_.chbxShowMarginsHints = new QCheckBox(ui_.gbxShow);
+  ui_.chbxShowMarginsHints->setGeometry(10, 43, 190, 17);
+  ui_.chbxShowMarginsHintsWhileDragging = new QCheckBox(ui_.gbxShow);
+  ui_.chbxShowMarginsHintsWhileDragging->setGeometry(10, 66, 190, 17);
 
-  gbxZoomOpt_ = new QGroupBox(tshGeneral_);
-  gbxZoomOpt_->setGeometry(8, 104, 206, 64);
-  chbxZoomOnRoll_ = new QCheckBox(gbxZoomOpt_);
-  chbxZoomOnRoll_->setGeometry(10, 18, 190, 17);
-  lblZoomStep_ = new TdxPSFocusLabel(gbxZoomOpt_);
-  lblZoomStep_->setGeometry(10, 40, 72, 17);
-  bvlZoomStepHolder_ = new QFrame(gbxZoomOpt_);
-  bvlZoomStepHolder_->setGeometry(86, 37, 65, 21);
-  bvlZoomStepHolder_->hide();
+  ui_.gbxZoomOpt = new QGroupBox(ui_.tshGeneral);
+  ui_.gbxZoomOpt->setGeometry(8, 104, 206, 64);
+  ui_.chbxZoomOnRoll = new QCheckBox(ui_.gbxZoomOpt);
+  ui_.chbxZoomOnRoll->setGeometry(10, 18, 190, 17);
+  ui_.lblZoomStep = new TdxPSFocusLabel(ui_.gbxZoomOpt);
+  ui_.lblZoomStep->setGeometry(10, 40, 72, 17);
+  ui_.bvlZoomStepHolder = new QFrame(ui_.gbxZoomOpt);
+  ui_.bvlZoomStepHolder->setGeometry(86, 37, 65, 21);
+  ui_.bvlZoomStepHolder->hide();
 
-  gbxMeasurementUnits_ = new QGroupBox(tshGeneral_);
-  gbxMeasurementUnits_->setGeometry(222, 8, 202, 56);
-  lblMeasurementUnits_ = new TdxPSFocusLabel(gbxMeasurementUnits_);
-  lblMeasurementUnits_->setGeometry(10, 24, 104, 17);
-  cbxMeasurementUnits_ = new QComboBox(gbxMeasurementUnits_);
-  cbxMeasurementUnits_->setGeometry(116, 20, 78, 21);
+  ui_.gbxMeasurementUnits = new QGroupBox(ui_.tshGeneral);
+  ui_.gbxMeasurementUnits->setGeometry(222, 8, 202, 56);
+  ui_.lblMeasurementUnits = new TdxPSFocusLabel(ui_.gbxMeasurementUnits);
+  ui_.lblMeasurementUnits->setGeometry(10, 24, 104, 17);
+  ui_.cbxMeasurementUnits = new QComboBox(ui_.gbxMeasurementUnits);
+  ui_.cbxMeasurementUnits->setGeometry(116, 20, 78, 21);
 
-  gbxMarginsColor_ = new QGroupBox(tshGeneral_);
-  gbxMarginsColor_->setGeometry(222, 72, 202, 56);
-  lblMarginsColor_ = new TdxPSFocusLabel(gbxMarginsColor_);
-  lblMarginsColor_->setGeometry(10, 24, 84, 17);
-  bvlMarginColorHolder_ = new QFrame(gbxMarginsColor_);
-  bvlMarginColorHolder_->setGeometry(96, 20, 98, 21);
-  bvlMarginColorHolder_->hide();
+  ui_.gbxMarginsColor = new QGroupBox(ui_.tshGeneral);
+  ui_.gbxMarginsColor->setGeometry(222, 72, 202, 56);
+  ui_.lblMarginsColor = new TdxPSFocusLabel(ui_.gbxMarginsColor);
+  ui_.lblMarginsColor->setGeometry(10, 24, 84, 17);
+  ui_.bvlMarginColorHolder = new QFrame(ui_.gbxMarginsColor);
+  ui_.bvlMarginColorHolder->setGeometry(96, 20, 98, 21);
+  ui_.bvlMarginColorHolder->hide();
 
   // The colour box in its holder's place: "Auto" and the pure colours.
-  colorBox_ = new TdxPSColorCombo(gbxMarginsColor_);
-  colorBox_->setGeometry(bvlMarginColorHolder_->geometry());
-  colorBox_->SetShowColorName(true);
-  colorBox_->SetColorTypes(dxBit(ctPure));
-  colorBox_->SetShowAutoColor(true);
-  colorBox_->SetAutoColor(clWindowText);
-  colorBox_->SetShowCustomColor(false);
+  ui_.colorBox = new TdxPSColorCombo(ui_.gbxMarginsColor);
+  ui_.colorBox->setGeometry(ui_.bvlMarginColorHolder->geometry());
+  ui_.colorBox->SetShowColorName(true);
+  ui_.colorBox->SetColorTypes(dxBit(ctPure));
+  ui_.colorBox->SetShowAutoColor(true);
+  ui_.colorBox->SetAutoColor(clWindowText);
+  ui_.colorBox->SetShowCustomColor(false);
 
   // The zoom-step box in its holder's place: 1 .. 20.
-  zoomStepBox_ = new TdxPSSpinEdit(gbxZoomOpt_);
-  zoomStepBox_->setGeometry(bvlZoomStepHolder_->geometry());
-  zoomStepBox_->SetMaxValue(20);
-  zoomStepBox_->SetMinValue(1);
-  zoomStepBox_->SetDefaultValue(1);
-  zoomStepBox_->SetLegendText("%");
+  ui_.zoomStepBox = new TdxPSSpinEdit(ui_.gbxZoomOpt);
+  ui_.zoomStepBox->setGeometry(ui_.bvlZoomStepHolder->geometry());
+  ui_.zoomStepBox->SetMaxValue(20);
+  ui_.zoomStepBox->SetMinValue(1);
+  ui_.zoomStepBox->SetDefaultValue(1);
+  ui_.zoomStepBox->SetLegendText("%");
 
-  lblZoomStep_->setBuddy(zoomStepBox_);
-  lblZoomStep_->OnClick = [this] { zoomStepBox_->setFocus(Qt::MouseFocusReason); };
-  lblMeasurementUnits_->setBuddy(cbxMeasurementUnits_);
-  lblMeasurementUnits_->OnClick = [this] {
-    cbxMeasurementUnits_->setFocus(Qt::MouseFocusReason);
-    cbxMeasurementUnits_->showPopup();
+  ui_.lblZoomStep->setBuddy(ui_.zoomStepBox);
+  ui_.lblZoomStep->OnClick = [this] { ui_.zoomStepBox->setFocus(Qt::MouseFocusReason); };
+  ui_.lblMeasurementUnits->setBuddy(ui_.cbxMeasurementUnits);
+  ui_.lblMeasurementUnits->OnClick = [this] {
+    ui_.cbxMeasurementUnits->setFocus(Qt::MouseFocusReason);
+    ui_.cbxMeasurementUnits->showPopup();
   };
-  lblMarginsColor_->setBuddy(colorBox_);
-  lblMarginsColor_->OnClick = [this] {
-    colorBox_->setFocus(Qt::MouseFocusReason);
-    colorBox_->showPopup();
+  ui_.lblMarginsColor->setBuddy(ui_.colorBox);
+  ui_.lblMarginsColor->OnClick = [this] {
+    ui_.colorBox->setFocus(Qt::MouseFocusReason);
+    ui_.colorBox->showPopup();
   };
 
-  for (QCheckBox* box : {chbxShowMargins_, chbxShowMarginsHints_, chbxShowMarginsHintsWhileDragging_, chbxZoomOnRoll_})
+  for (QCheckBox* box : {ui_.chbxShowMargins, ui_.chbxShowMarginsHints, ui_.chbxShowMarginsHintsWhileDragging, ui_.chbxZoomOnRoll})
     QObject::connect(box, &QCheckBox::toggled, this, [this] { MarkChanged(); });
-  QObject::connect(cbxMeasurementUnits_, &QComboBox::currentIndexChanged, this, [this] { MarkChanged(); });
-  colorBox_->OnChange = [this](TdxPSColorCombo&) { MarkChanged(); };
-  zoomStepBox_->OnChange = [this](TdxPSSpinEdit&) { MarkChanged(); };
+  QObject::connect(ui_.cbxMeasurementUnits, &QComboBox::currentIndexChanged, this, [this] { MarkChanged(); });
+  ui_.colorBox->OnChange = [this](TdxPSColorCombo&) { MarkChanged(); };
+  ui_.zoomStepBox->OnChange = [this](TdxPSSpinEdit&) { MarkChanged(); };
 
-  btnOk_ = new QPushButton(this);
-  btnOk_->setGeometry(212, 214, 75, 23);
-  btnCancel_ = new QPushButton(this);
-  btnCancel_->setGeometry(292, 214, 75, 23);
-  btnHelp_ = new QPushButton(this);
-  btnHelp_->setGeometry(372, 214, 75, 23);
-  SetDefaultButton(btnOk_);
-  SetCancelButton(btnCancel_);
-  SetButtonResult(btnOk_, mrOk);
-  SetButtonResult(btnCancel_, mrCancel);
+  ui_.btnOk = new QPushButton(this);
+  ui_.btnOk->setGeometry(212, 214, 75, 23);
+  ui_.btnCancel = new QPushButton(this);
+  ui_.btnCancel->setGeometry(292, 214, 75, 23);
+  ui_.btnHelp = new QPushButton(this);
+  ui_.btnHelp->setGeometry(372, 214, 75, 23);
+  SetDefaultButton(ui_.btnOk);
+  SetCancelButton(ui_.btnCancel);
+  SetButtonResult(ui_.btnOk, mrOk);
+  SetButtonResult(ui_.btnCancel, mrCancel);
 }
 
 void TdxfmOptions::SetTexts() {
   setWindowTitle(ToQ(T::OptionsCaption));
-  pageControl_->setTabText(0, ToQ(dxRemovePrefix(T::General)));
-  gbxShow_->setTitle(ToQ(T::Show));
-  chbxShowMargins_->setText(ToQ(T::Margins));
-  chbxShowMarginsHints_->setText(ToQ(T::MarginsHints));
-  chbxShowMarginsHintsWhileDragging_->setText(ToQ(T::MarginsHintsWhileDragging));
-  gbxMeasurementUnits_->setTitle(QString());
-  lblMeasurementUnits_->setText(ToQ(T::MeasurementUnits));
+  ui_.pageControl->setTabText(0, ToQ(dxRemovePrefix(T::General)));
+  ui_.gbxShow->setTitle(ToQ(T::Show));
+  ui_.chbxShowMargins->setText(ToQ(T::Margins));
+  ui_.chbxShowMarginsHints->setText(ToQ(T::MarginsHints));
+  ui_.chbxShowMarginsHintsWhileDragging->setText(ToQ(T::MarginsHintsWhileDragging));
+  ui_.gbxMeasurementUnits->setTitle(QString());
+  ui_.lblMeasurementUnits->setText(ToQ(T::MeasurementUnits));
   loading_ = true;
-  cbxMeasurementUnits_->clear();
-  cbxMeasurementUnits_->addItems({ToQ(T::UnitDefault), ToQ(T::UnitInches), ToQ(T::UnitMillimeters)});
+  ui_.cbxMeasurementUnits->clear();
+  ui_.cbxMeasurementUnits->addItems({ToQ(T::UnitDefault), ToQ(T::UnitInches), ToQ(T::UnitMillimeters)});
   loading_ = false;
-  gbxMarginsColor_->setTitle(QString());
-  lblMarginsColor_->setText(ToQ(T::MarginsColor));
-  gbxZoomOpt_->setTitle(ToQ(T::ZoomParameters));
-  chbxZoomOnRoll_->setText(ToQ(T::ZoomOnRoll));
-  lblZoomStep_->setText(ToQ(T::ZoomStep));
-  btnOk_->setText(ToQ(T::OK));
-  btnCancel_->setText(ToQ(T::Cancel));
-  btnHelp_->setText(ToQ(T::Help));
+  ui_.gbxMarginsColor->setTitle(QString());
+  ui_.lblMarginsColor->setText(ToQ(T::MarginsColor));
+  ui_.gbxZoomOpt->setTitle(ToQ(T::ZoomParameters));
+  ui_.chbxZoomOnRoll->setText(ToQ(T::ZoomOnRoll));
+  ui_.lblZoomStep->setText(ToQ(T::ZoomStep));
+  ui_.btnOk->setText(ToQ(T::OK));
+  ui_.btnCancel->setText(ToQ(T::Cancel));
+  ui_.btnHelp->setText(ToQ(T::Help));
 }
 
 void TdxfmOptions::Load(const TdxPreviewPreferences& preferences) {
   preferences_ = preferences;
   loading_ = true;
-  chbxShowMargins_->setChecked(preferences_.ShowMargins);
-  chbxShowMarginsHints_->setChecked(preferences_.ShowMarginHints);
-  chbxShowMarginsHintsWhileDragging_->setChecked(preferences_.ShowMarginHintsWhileDragging);
-  chbxZoomOnRoll_->setChecked(preferences_.ZoomOnMouseRoll);
+  ui_.chbxShowMargins->setChecked(preferences_.ShowMargins);
+  ui_.chbxShowMarginsHints->setChecked(preferences_.ShowMarginHints);
+  ui_.chbxShowMarginsHintsWhileDragging->setChecked(preferences_.ShowMarginHintsWhileDragging);
+  ui_.chbxZoomOnRoll->setChecked(preferences_.ZoomOnMouseRoll);
   // A unit the list does not know shows as "Default" (and is written back
   // as such only when the user confirms a change).
   const int units = preferences_.MeasurementUnits;
-  cbxMeasurementUnits_->setCurrentIndex(units < cbxMeasurementUnits_->count() ? units : 0);
+  ui_.cbxMeasurementUnits->setCurrentIndex(units < ui_.cbxMeasurementUnits->count() ? units : 0);
   // A colour that is not in the list leaves "Auto" selected.
-  colorBox_->setCurrentIndex(colorBox_->AutoColorIndex());
-  colorBox_->SetColorValue(preferences_.MarginColor);
-  zoomStepBox_->SetValue(preferences_.ZoomStep);
+  ui_.colorBox->setCurrentIndex(ui_.colorBox->AutoColorIndex());
+  ui_.colorBox->SetColorValue(preferences_.MarginColor);
+  ui_.zoomStepBox->SetValue(preferences_.ZoomStep);
   loading_ = false;
   changed_ = false;
   UpdateControlsState();
@@ -167,15 +167,15 @@ void TdxfmOptions::Load(const TdxPreviewPreferences& preferences) {
 
 TdxPreviewPreferences TdxfmOptions::Values() const {
   TdxPreviewPreferences result = preferences_;
-  result.MeasurementUnits = static_cast<unsigned char>(std::max(0, cbxMeasurementUnits_->currentIndex()));
-  result.MarginColor = colorBox_->ColorValue();
+  result.MeasurementUnits = static_cast<unsigned char>(std::max(0, ui_.cbxMeasurementUnits->currentIndex()));
+  result.MarginColor = ui_.colorBox->ColorValue();
   // The box limits a typed value only when it loses the focus.
-  const double step = std::clamp(zoomStepBox_->Value(), zoomStepBox_->MinValue(), zoomStepBox_->MaxValue());
+  const double step = std::clamp(ui_.zoomStepBox->Value(), ui_.zoomStepBox->MinValue(), ui_.zoomStepBox->MaxValue());
   result.ZoomStep = int(std::lround(step));
-  result.ShowMargins = chbxShowMargins_->isChecked();
-  result.ShowMarginHints = chbxShowMarginsHints_->isChecked();
-  result.ShowMarginHintsWhileDragging = chbxShowMarginsHintsWhileDragging_->isChecked();
-  result.ZoomOnMouseRoll = chbxZoomOnRoll_->isChecked();
+  result.ShowMargins = ui_.chbxShowMargins->isChecked();
+  result.ShowMarginHints = ui_.chbxShowMarginsHints->isChecked();
+  result.ShowMarginHintsWhileDragging = ui_.chbxShowMarginsHintsWhileDragging->isChecked();
+  result.ZoomOnMouseRoll = ui_.chbxZoomOnRoll->isChecked();
   return result;
 }
 
@@ -185,7 +185,7 @@ void TdxfmOptions::MarkChanged() {
   UpdateControlsState();
 }
 
-void TdxfmOptions::UpdateControlsState() { chbxZoomOnRoll_->setEnabled(dxPSMouseWheelPresent()); }
+void TdxfmOptions::UpdateControlsState() { ui_.chbxZoomOnRoll->setEnabled(dxPSMouseWheelPresent()); }
 
 bool ShowPreferencesDialog(TdxPreviewPreferences* preferences) {
   if (!preferences) return false;

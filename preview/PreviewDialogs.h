@@ -210,18 +210,29 @@ class TfmZoom : public TdxPSDialogForm {
   void ApplyTo(TCustomdxPreview& preview) const;
 
   bool Changed() const { return changed_; }
-  TdxPreview* HiddenPreview() const { return hiddenPreview_; }
-  TdxPSSpinEdit* PercentBox() const { return percentBox_; }
-  QRadioButton* RadioButton(int tag) const { return radios_[tag]; }
+  // The controls, as CreateControls builds them.
+  struct Controls {
+    TdxPreview* hiddenPreview = nullptr;
+    QGroupBox* gbxZoomTo = nullptr;
+    QGroupBox* gbxPreview = nullptr;
+    QRadioButton* radios[ztCount] = {};
+    TdxPSFocusLabel* lblPercent = nullptr;
+    QFrame* bvlPercentHolder = nullptr;
+    QFrame* bvlPreviewHolder = nullptr;
+    QFrame* bvlFontPreviewHolder = nullptr;
+    QFrame* bvlSeparator = nullptr;
+    QLabel* stxtFontPreview = nullptr;
+    TdxPSSpinEdit* percentBox = nullptr;
+    TdxPSPaintPanel* previewPanel = nullptr;
+    TdxPSPaintPanel* fontPanel = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr;
+    QPushButton* btnManyPages = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
   // The checked radio button's tag, -1 for none.
   int CheckedTag() const;
-  QLabel* PercentLabel() const { return lblPercent_; }
-  QPushButton* OkButton() const { return btnOK_; }
-  QPushButton* CancelButton() const { return btnCancel_; }
-  QPushButton* HelpButton() const { return btnHelp_; }
-  QPushButton* ManyPagesButton() const { return btnManyPages_; }
-  TdxPSPaintPanel* PreviewPanel() const { return previewPanel_; }
-  TdxPSPaintPanel* FontPanel() const { return fontPanel_; }
   const TCustomImageList& StubImages() const { return *ilStub_; }
   // The size of the window that owns the caller's preview control.
   QSize OwnerSize() const { return ownerSize_; }
@@ -256,23 +267,7 @@ class TfmZoom : public TdxPSDialogForm {
   void PercentBoxKeyDown(int key);
   void RepaintPictures();
 
-  TdxPreview* hiddenPreview_ = nullptr;
-  QGroupBox* gbxZoomTo_ = nullptr;
-  QGroupBox* gbxPreview_ = nullptr;
-  QRadioButton* radios_[ztCount] = {};
-  TdxPSFocusLabel* lblPercent_ = nullptr;
-  QFrame* bvlPercentHolder_ = nullptr;
-  QFrame* bvlPreviewHolder_ = nullptr;
-  QFrame* bvlFontPreviewHolder_ = nullptr;
-  QFrame* bvlSeparator_ = nullptr;
-  QLabel* stxtFontPreview_ = nullptr;
-  TdxPSSpinEdit* percentBox_ = nullptr;
-  TdxPSPaintPanel* previewPanel_ = nullptr;
-  TdxPSPaintPanel* fontPanel_ = nullptr;
-  QPushButton* btnOK_ = nullptr;
-  QPushButton* btnCancel_ = nullptr;
-  QPushButton* btnHelp_ = nullptr;
-  QPushButton* btnManyPages_ = nullptr;
+  Controls ui_;
   std::unique_ptr<TCustomImageList> ilStub_;
   QSize ownerSize_;
   bool changed_ = false;
@@ -393,20 +388,31 @@ class TdxfmOptions : public TdxPSDialogForm {
   TdxPreviewPreferences Values() const;
   bool Changed() const { return changed_; }
 
-  QTabWidget* PageControl() const { return pageControl_; }
-  QCheckBox* ShowMarginsCheck() const { return chbxShowMargins_; }
-  QCheckBox* ShowMarginsHintsCheck() const { return chbxShowMarginsHints_; }
-  QCheckBox* ShowMarginsHintsWhileDraggingCheck() const { return chbxShowMarginsHintsWhileDragging_; }
-  QCheckBox* ZoomOnRollCheck() const { return chbxZoomOnRoll_; }
-  QComboBox* UnitsList() const { return cbxMeasurementUnits_; }
-  TdxPSColorCombo* ColorBox() const { return colorBox_; }
-  TdxPSSpinEdit* ZoomStepBox() const { return zoomStepBox_; }
-  QLabel* UnitsLabel() const { return lblMeasurementUnits_; }
-  QLabel* ColorLabel() const { return lblMarginsColor_; }
-  QLabel* ZoomStepLabel() const { return lblZoomStep_; }
-  QPushButton* OkButton() const { return btnOk_; }
-  QPushButton* CancelButton() const { return btnCancel_; }
-  QPushButton* HelpButton() const { return btnHelp_; }
+  // The controls, as CreateControls builds them.
+  struct Controls {
+    QTabWidget* pageControl = nullptr;
+    QWidget* tshGeneral = nullptr;
+    QGroupBox* gbxShow = nullptr;
+    QGroupBox* gbxZoomOpt = nullptr;
+    QGroupBox* gbxMeasurementUnits = nullptr;
+    QGroupBox* gbxMarginsColor = nullptr;
+    QCheckBox* chbxShowMargins = nullptr;
+    QCheckBox* chbxShowMarginsHints = nullptr;
+    QCheckBox* chbxShowMarginsHintsWhileDragging = nullptr;
+    QCheckBox* chbxZoomOnRoll = nullptr;
+    TdxPSFocusLabel* lblZoomStep = nullptr;
+    TdxPSFocusLabel* lblMeasurementUnits = nullptr;
+    TdxPSFocusLabel* lblMarginsColor = nullptr;
+    QComboBox* cbxMeasurementUnits = nullptr;
+    QFrame* bvlZoomStepHolder = nullptr;
+    QFrame* bvlMarginColorHolder = nullptr;
+    TdxPSSpinEdit* zoomStepBox = nullptr;
+    TdxPSColorCombo* colorBox = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
 
  private:
   void CreateControls();
@@ -415,27 +421,7 @@ class TdxfmOptions : public TdxPSDialogForm {
   void UpdateControlsState();
 
   TdxPreviewPreferences preferences_;
-  QTabWidget* pageControl_ = nullptr;
-  QWidget* tshGeneral_ = nullptr;
-  QGroupBox* gbxShow_ = nullptr;
-  QGroupBox* gbxZoomOpt_ = nullptr;
-  QGroupBox* gbxMeasurementUnits_ = nullptr;
-  QGroupBox* gbxMarginsColor_ = nullptr;
-  QCheckBox* chbxShowMargins_ = nullptr;
-  QCheckBox* chbxShowMarginsHints_ = nullptr;
-  QCheckBox* chbxShowMarginsHintsWhileDragging_ = nullptr;
-  QCheckBox* chbxZoomOnRoll_ = nullptr;
-  TdxPSFocusLabel* lblZoomStep_ = nullptr;
-  TdxPSFocusLabel* lblMeasurementUnits_ = nullptr;
-  TdxPSFocusLabel* lblMarginsColor_ = nullptr;
-  QComboBox* cbxMeasurementUnits_ = nullptr;
-  QFrame* bvlZoomStepHolder_ = nullptr;
-  QFrame* bvlMarginColorHolder_ = nullptr;
-  TdxPSSpinEdit* zoomStepBox_ = nullptr;
-  TdxPSColorCombo* colorBox_ = nullptr;
-  QPushButton* btnOk_ = nullptr;
-  QPushButton* btnCancel_ = nullptr;
-  QPushButton* btnHelp_ = nullptr;
+  Controls ui_;
   bool changed_ = false;
   bool loading_ = false;
 };

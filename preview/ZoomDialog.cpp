@@ -62,77 +62,77 @@ TfmZoom::TfmZoom(QWidget* parent) : TdxPSDialogForm(parent) {
   ilStub_->Add(glyph);
 
   // The working state: never shown, owned by the dialog.
-  hiddenPreview_ = new TdxPreview(this);
-  hiddenPreview_->hide();
-  hiddenPreview_->SetMinZoomFactor(10);
+  ui_.hiddenPreview = new TdxPreview(this);
+  ui_.hiddenPreview->hide();
+  ui_.hiddenPreview->SetMinZoomFactor(10);
 
   CreateControls();
   SetTexts();
-  ArrangeHelpButton(dxZoomDialogHelpContext, btnOK_, btnCancel_, btnHelp_);
+  ArrangeHelpButton(dxZoomDialogHelpContext, ui_.btnOK, ui_.btnCancel, ui_.btnHelp);
 }
 
 TfmZoom::~TfmZoom() = default;
 
 void TfmZoom::CreateControls() {
-  gbxZoomTo_ = new QGroupBox(this);
-  gbxZoomTo_->setGeometry(8, 6, 186, 236);
+  ui_.gbxZoomTo = new QGroupBox(this);
+  ui_.gbxZoomTo->setGeometry(8, 6, 186, 236);
   for (int tag = 0; tag < ztCount; ++tag) {
-    auto* radio = new QRadioButton(gbxZoomTo_);
+    auto* radio = new QRadioButton(ui_.gbxZoomTo);
     radio->setProperty("Tag", tag);
     if (tag < 8)
       radio->setGeometry(12, 22 + tag * 22, 78, 17);
     else
       radio->setGeometry(94, 22 + (tag - 8) * 22, 90, 17);
     QObject::connect(radio, &QRadioButton::clicked, this, [this, tag] { RadioClicked(tag); });
-    radios_[tag] = radio;
+    ui_.radios[tag] = radio;
   }
-  btnManyPages_ = new QPushButton(gbxZoomTo_);
-  btnManyPages_->setGeometry(112, 132, 45, 44);
-  btnManyPages_->setIcon(ManyPagesGlyph());
-  btnManyPages_->setIconSize(QSize(32, 32));
-  QObject::connect(btnManyPages_, &QPushButton::clicked, this, [this] { ChooseManyPages(); });
+  ui_.btnManyPages = new QPushButton(ui_.gbxZoomTo);
+  ui_.btnManyPages->setGeometry(112, 132, 45, 44);
+  ui_.btnManyPages->setIcon(ManyPagesGlyph());
+  ui_.btnManyPages->setIconSize(QSize(32, 32));
+  QObject::connect(ui_.btnManyPages, &QPushButton::clicked, this, [this] { ChooseManyPages(); });
 
-  lblPercent_ = new TdxPSFocusLabel(gbxZoomTo_);
-  lblPercent_->setGeometry(12, 205, 56, 17);
-  bvlPercentHolder_ = new QFrame(gbxZoomTo_);
-  bvlPercentHolder_->setGeometry(70, 201, 80, 21);
-  bvlPercentHolder_->hide();
+  ui_.lblPercent = new TdxPSFocusLabel(ui_.gbxZoomTo);
+  ui_.lblPercent->setGeometry(12, 205, 56, 17);
+  ui_.bvlPercentHolder = new QFrame(ui_.gbxZoomTo);
+  ui_.bvlPercentHolder->setGeometry(70, 201, 80, 21);
+  ui_.bvlPercentHolder->hide();
 
   // The percent box takes the holder's place.
-  percentBox_ = new TdxPSSpinEdit(gbxZoomTo_);
-  percentBox_->setGeometry(bvlPercentHolder_->geometry());
-  percentBox_->SetMinValue(hiddenPreview_->MinZoomFactor());
-  percentBox_->SetMaxValue(hiddenPreview_->MaxZoomFactor());
-  percentBox_->SetLegendText("%");
-  percentBox_->OnChange = [this](TdxPSSpinEdit&) { changed_ = true; };
-  percentBox_->OnKeyDown = [this](TdxPSSpinEdit&, int& key, Qt::KeyboardModifiers) { PercentBoxKeyDown(key); };
-  percentBox_->OnExit = [this](TdxPSSpinEdit& box) {
+  ui_.percentBox = new TdxPSSpinEdit(ui_.gbxZoomTo);
+  ui_.percentBox->setGeometry(ui_.bvlPercentHolder->geometry());
+  ui_.percentBox->SetMinValue(ui_.hiddenPreview->MinZoomFactor());
+  ui_.percentBox->SetMaxValue(ui_.hiddenPreview->MaxZoomFactor());
+  ui_.percentBox->SetLegendText("%");
+  ui_.percentBox->OnChange = [this](TdxPSSpinEdit&) { changed_ = true; };
+  ui_.percentBox->OnKeyDown = [this](TdxPSSpinEdit&, int& key, Qt::KeyboardModifiers) { PercentBoxKeyDown(key); };
+  ui_.percentBox->OnExit = [this](TdxPSSpinEdit& box) {
     if (isVisible()) SetZoom(box.AsInteger());
   };
-  percentBox_->OnButtonClick = [this](TdxPSSpinEdit& box, TdxButtonType, TUDBtnType) {
+  ui_.percentBox->OnButtonClick = [this](TdxPSSpinEdit& box, TdxButtonType, TUDBtnType) {
     BeginUpdate();
     SetZoom(box.AsInteger());
     const int value = box.AsInteger();
-    for (int tag = 0; tag < 8; ++tag) SetRadioChecked(radios_[tag], kZoomTable[tag] == value);
+    for (int tag = 0; tag < 8; ++tag) SetRadioChecked(ui_.radios[tag], kZoomTable[tag] == value);
     EndUpdate();
   };
-  lblPercent_->setBuddy(percentBox_);
-  lblPercent_->OnClick = [this] { percentBox_->setFocus(Qt::MouseFocusReason); };
+  ui_.lblPercent->setBuddy(ui_.percentBox);
+  ui_.lblPercent->OnClick = [this] { ui_.percentBox->setFocus(Qt::MouseFocusReason); };
 
-  gbxPreview_ = new QGroupBox(this);
-  gbxPreview_->setGeometry(200, 6, 222, 236);
-  bvlPreviewHolder_ = new QFrame(gbxPreview_);
-  bvlPreviewHolder_->setGeometry(19, 18, 183, 123);
-  bvlPreviewHolder_->hide();
-  bvlSeparator_ = new QFrame(gbxPreview_);
-  bvlSeparator_->setFrameShape(QFrame::HLine);
-  bvlSeparator_->setFrameShadow(QFrame::Sunken);
-  bvlSeparator_->setGeometry(8, 146, 206, 2);
-  stxtFontPreview_ = new QLabel(gbxPreview_);
-  stxtFontPreview_->setGeometry(8, 152, 206, 17);
-  bvlFontPreviewHolder_ = new QFrame(gbxPreview_);
-  bvlFontPreviewHolder_->setGeometry(4, 174, 214, 54);
-  bvlFontPreviewHolder_->hide();
+  ui_.gbxPreview = new QGroupBox(this);
+  ui_.gbxPreview->setGeometry(200, 6, 222, 236);
+  ui_.bvlPreviewHolder = new QFrame(ui_.gbxPreview);
+  ui_.bvlPreviewHolder->setGeometry(19, 18, 183, 123);
+  ui_.bvlPreviewHolder->hide();
+  ui_.bvlSeparator = new QFrame(ui_.gbxPreview);
+  ui_.bvlSeparator->setFrameShape(QFrame::HLine);
+  ui_.bvlSeparator->setFrameShadow(QFrame::Sunken);
+  ui_.bvlSeparator->setGeometry(8, 146, 206, 2);
+  ui_.stxtFontPreview = new QLabel(ui_.gbxPreview);
+  ui_.stxtFontPreview->setGeometry(8, 152, 206, 17);
+  ui_.bvlFontPreviewHolder = new QFrame(ui_.gbxPreview);
+  ui_.bvlFontPreviewHolder->setGeometry(4, 174, 214, 54);
+  ui_.bvlFontPreviewHolder->hide();
 
   auto makePanel = [this](QFrame* holder, auto paint) {
     auto* panel = new TdxPSPaintPanel(holder->parentWidget());
@@ -145,43 +145,43 @@ void TfmZoom::CreateControls() {
     };
     return panel;
   };
-  previewPanel_ = makePanel(bvlPreviewHolder_, &TfmZoom::PaintWindowPicture);
-  fontPanel_ = makePanel(bvlFontPreviewHolder_, &TfmZoom::PaintFontSample);
+  ui_.previewPanel = makePanel(ui_.bvlPreviewHolder, &TfmZoom::PaintWindowPicture);
+  ui_.fontPanel = makePanel(ui_.bvlFontPreviewHolder, &TfmZoom::PaintFontSample);
 
-  btnOK_ = new QPushButton(this);
-  btnOK_->setGeometry(186, 250, 75, 23);
-  btnCancel_ = new QPushButton(this);
-  btnCancel_->setGeometry(266, 250, 75, 23);
-  btnHelp_ = new QPushButton(this);
-  btnHelp_->setGeometry(346, 250, 75, 23);
-  SetDefaultButton(btnOK_);
-  SetCancelButton(btnCancel_);
-  SetButtonResult(btnOK_, mrOk);
-  SetButtonResult(btnCancel_, mrCancel);
+  ui_.btnOK = new QPushButton(this);
+  ui_.btnOK->setGeometry(186, 250, 75, 23);
+  ui_.btnCancel = new QPushButton(this);
+  ui_.btnCancel->setGeometry(266, 250, 75, 23);
+  ui_.btnHelp = new QPushButton(this);
+  ui_.btnHelp->setGeometry(346, 250, 75, 23);
+  SetDefaultButton(ui_.btnOK);
+  SetCancelButton(ui_.btnCancel);
+  SetButtonResult(ui_.btnOK, mrOk);
+  SetButtonResult(ui_.btnCancel, mrCancel);
 }
 
 void TfmZoom::SetTexts() {
   setWindowTitle(ToQ(T::ZoomCaption));
-  btnOK_->setText(ToQ(T::OK));
-  btnCancel_->setText(ToQ(T::Cancel));
-  btnHelp_->setText(ToQ(T::Help));
-  gbxZoomTo_->setTitle(ToQ(T::ZoomTo));
-  for (int tag = 0; tag < 8; ++tag) radios_[tag]->setText(ToQ(kPercentCaptions[tag]));
-  radios_[ztPageWidth]->setText(ToQ(T::PageWidth));
-  radios_[ztWholePage]->setText(ToQ(T::WholePage));
-  radios_[ztTwoPages]->setText(ToQ(T::TwoPages));
-  radios_[ztFourPages]->setText(ToQ(T::FourPages));
-  radios_[ztManyPages]->setText(ToQ(T::ManyPages));
-  lblPercent_->setText(ToQ(T::Percent));
-  gbxPreview_->setTitle(ToQ(T::Preview));
-  stxtFontPreview_->setText(ToQ(T::FontPreview));
+  ui_.btnOK->setText(ToQ(T::OK));
+  ui_.btnCancel->setText(ToQ(T::Cancel));
+  ui_.btnHelp->setText(ToQ(T::Help));
+  ui_.gbxZoomTo->setTitle(ToQ(T::ZoomTo));
+  for (int tag = 0; tag < 8; ++tag) ui_.radios[tag]->setText(ToQ(kPercentCaptions[tag]));
+  ui_.radios[ztPageWidth]->setText(ToQ(T::PageWidth));
+  ui_.radios[ztWholePage]->setText(ToQ(T::WholePage));
+  ui_.radios[ztTwoPages]->setText(ToQ(T::TwoPages));
+  ui_.radios[ztFourPages]->setText(ToQ(T::FourPages));
+  ui_.radios[ztManyPages]->setText(ToQ(T::ManyPages));
+  ui_.lblPercent->setText(ToQ(T::Percent));
+  ui_.gbxPreview->setTitle(ToQ(T::Preview));
+  ui_.stxtFontPreview->setText(ToQ(T::FontPreview));
 }
 
 void TfmZoom::Initialize(TCustomdxPreview& preview) {
   loading_ = true;
   // The caller's page, pages and grid, then its size, factor and mode; the
   // mode comes last so that a fit mode computes its factor here as well.
-  TdxPreview& hidden = *hiddenPreview_;
+  TdxPreview& hidden = *ui_.hiddenPreview;
   // The frame and scroll bars too, so that the client area (on which every
   // fit depends) is the caller's: a fit computed here then stays a fit there.
   hidden.SetBorderStyle(preview.BorderStyle());
@@ -201,39 +201,39 @@ void TfmZoom::Initialize(TCustomdxPreview& preview) {
   QWidget* owner = preview.window();
   ownerSize_ = owner && owner != &preview ? owner->size() : preview.size();
 
-  for (QRadioButton* radio : radios_) SetRadioChecked(radio, false);
+  for (QRadioButton* radio : ui_.radios) SetRadioChecked(radio, false);
   switch (hidden.ZoomMode()) {
     case pzmNone: {
       QRadioButton* first = nullptr;
       for (int tag = 0; tag < 8; ++tag) {
         const bool match = kZoomTable[tag] == hidden.ZoomFactor();
-        SetRadioChecked(radios_[tag], match);
-        if (match && !first) first = radios_[tag];
+        SetRadioChecked(ui_.radios[tag], match);
+        if (match && !first) first = ui_.radios[tag];
       }
       if (first) first->setFocus(Qt::OtherFocusReason);
       break;
     }
     case pzmPageWidth:
-      SetRadioChecked(radios_[ztPageWidth], true);
+      SetRadioChecked(ui_.radios[ztPageWidth], true);
       break;
     case pzmPages:
       switch (hidden.ColumnCount()) {
-        case 1: SetRadioChecked(radios_[ztWholePage], true); break;
-        case 2: SetRadioChecked(radios_[ztTwoPages], true); break;
-        case 4: SetRadioChecked(radios_[ztFourPages], true); break;
-        default: SetRadioChecked(radios_[ztManyPages], true); break;
+        case 1: SetRadioChecked(ui_.radios[ztWholePage], true); break;
+        case 2: SetRadioChecked(ui_.radios[ztTwoPages], true); break;
+        case 4: SetRadioChecked(ui_.radios[ztFourPages], true); break;
+        default: SetRadioChecked(ui_.radios[ztManyPages], true); break;
       }
       break;
   }
-  percentBox_->SetValue(hidden.ZoomFactor());
-  radios_[ztTwoPages]->setEnabled(hidden.PageCount() > 1);
-  radios_[ztFourPages]->setEnabled(hidden.PageCount() > 3);
+  ui_.percentBox->SetValue(hidden.ZoomFactor());
+  ui_.radios[ztTwoPages]->setEnabled(hidden.PageCount() > 1);
+  ui_.radios[ztFourPages]->setEnabled(hidden.PageCount() > 3);
   loading_ = false;
   changed_ = false;
 }
 
 void TfmZoom::ApplyTo(TCustomdxPreview& preview) const {
-  const TdxPreview& hidden = *hiddenPreview_;
+  const TdxPreview& hidden = *ui_.hiddenPreview;
   const int columns = hidden.ColumnCount(), rows = hidden.VisibleRowCount(), zoom = hidden.ZoomFactor();
   preview.SetZoomMode(hidden.ZoomMode());
   preview.SetPageXYCount(columns, rows);
@@ -242,7 +242,7 @@ void TfmZoom::ApplyTo(TCustomdxPreview& preview) const {
 
 int TfmZoom::CheckedTag() const {
   for (int tag = 0; tag < ztCount; ++tag)
-    if (radios_[tag]->isChecked()) return tag;
+    if (ui_.radios[tag]->isChecked()) return tag;
   return -1;
 }
 
@@ -253,7 +253,7 @@ void TfmZoom::SetRadioChecked(QRadioButton* radio, bool checked) {
   const bool exclusive = radio->autoExclusive();
   radio->setAutoExclusive(false);
   if (checked) {
-    for (QRadioButton* other : radios_)
+    for (QRadioButton* other : ui_.radios)
       if (other != radio && other->isChecked()) {
         other->setAutoExclusive(false);
         other->setChecked(false);
@@ -265,8 +265,8 @@ void TfmZoom::SetRadioChecked(QRadioButton* radio, bool checked) {
 }
 
 void TfmZoom::SetZoom(int value) {
-  hiddenPreview_->SetZoomFactor(value);
-  percentBox_->SetValue(hiddenPreview_->ZoomFactor());
+  ui_.hiddenPreview->SetZoomFactor(value);
+  ui_.percentBox->SetValue(ui_.hiddenPreview->ZoomFactor());
   RepaintPictures();
 }
 
@@ -277,15 +277,15 @@ void TfmZoom::EndUpdate() {
 
 void TfmZoom::RepaintPictures() {
   if (updateCount_ > 0) return;
-  previewPanel_->update();
-  fontPanel_->update();
+  ui_.previewPanel->update();
+  ui_.fontPanel->update();
 }
 
 void TfmZoom::RadioClicked(int tag) {
   if (loading_) return;
-  TdxPreview& hidden = *hiddenPreview_;
+  TdxPreview& hidden = *ui_.hiddenPreview;
   if (tag < 8) {
-    percentBox_->SetValue(kZoomTable[tag]);
+    ui_.percentBox->SetValue(kZoomTable[tag]);
     hidden.SetZoomMode(pzmNone);
     SetZoom(kZoomTable[tag]);
   } else if (tag < ztManyPages) {
@@ -305,11 +305,11 @@ void TfmZoom::RadioClicked(int tag) {
 
 void TfmZoom::PercentBoxKeyDown(int key) {
   // Enter also reaches the default button, which closes the dialog.
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) SetZoom(percentBox_->AsInteger());
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) SetZoom(ui_.percentBox->AsInteger());
 }
 
 void TfmZoom::ManyPagesChooserParams(int& maxColumns, int& maxRows, int& columns, int& rows) const {
-  const TdxPreview& hidden = *hiddenPreview_;
+  const TdxPreview& hidden = *ui_.hiddenPreview;
   const TPoint page = hidden.PageSizeInPixels();
   const int pageWidth = MulDiv(page.X, hidden.MinZoomFactor(), 100);
   const int pageHeight = MulDiv(page.Y, 2 * hidden.MinZoomFactor(), 100);
@@ -324,15 +324,15 @@ void TfmZoom::ManyPagesChooserParams(int& maxColumns, int& maxRows, int& columns
 void TfmZoom::ChooseManyPages() {
   int maxColumns, maxRows, columns, rows;
   ManyPagesChooserParams(maxColumns, maxRows, columns, rows);
-  const QPoint at = btnManyPages_->mapToGlobal(QPoint(0, btnManyPages_->height()));
-  if (!ShowPageChooser(ilStub_.get(), 0, at, btnManyPages_->height(), maxColumns, maxRows, columns, rows)) return;
-  hiddenPreview_->SetZoomMode(pzmPages);
-  hiddenPreview_->SetPageXYCount(columns, rows);
-  if (radios_[ztManyPages]->isChecked()) {
-    SetZoom(hiddenPreview_->ZoomFactor());
+  const QPoint at = ui_.btnManyPages->mapToGlobal(QPoint(0, ui_.btnManyPages->height()));
+  if (!ShowPageChooser(ilStub_.get(), 0, at, ui_.btnManyPages->height(), maxColumns, maxRows, columns, rows)) return;
+  ui_.hiddenPreview->SetZoomMode(pzmPages);
+  ui_.hiddenPreview->SetPageXYCount(columns, rows);
+  if (ui_.radios[ztManyPages]->isChecked()) {
+    SetZoom(ui_.hiddenPreview->ZoomFactor());
     changed_ = true;
   } else {
-    SetRadioChecked(radios_[ztManyPages], true);
+    SetRadioChecked(ui_.radios[ztManyPages], true);
     RadioClicked(ztManyPages);
   }
 }
@@ -395,7 +395,7 @@ void TfmZoom::PaintWindowPicture(TCanvas& canvas, const TRect& bounds) {
   // Its pages, as the hidden preview lays them out.
   TCanvasStateSaver saver(canvas);
   canvas.IntersectClipRect(TRect(window.Left + 1, window.Top, window.Right - 1, window.Bottom - 1));
-  const TdxPreview& hidden = *hiddenPreview_;
+  const TdxPreview& hidden = *ui_.hiddenPreview;
   const int hiddenWidth = std::max(1, hidden.width());
   const int windowWidth = window.Width();
   for (const TdxPreviewPage& page : hidden.Pages()) {
@@ -416,7 +416,7 @@ TFont TfmZoom::FontSampleFont() const {
   TFont font;
   font.Name = "Times New Roman";
   font.PixelsPerInch = TDeviceCaps::Screen().LogPixelsY;
-  font.SetSize(int(std::lround(hiddenPreview_->ZoomFactor() * 12 / 100.0)));
+  font.SetSize(int(std::lround(ui_.hiddenPreview->ZoomFactor() * 12 / 100.0)));
   font.Color = clWindowText;
   return font;
 }

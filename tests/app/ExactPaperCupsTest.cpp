@@ -229,16 +229,16 @@ TEST_F(CupsPrintExact, PrintableCheckUsesTheTenMillimetrePrintersArea) {
     ++runs;
     w.activateWindow();
     for (int i = 0; i < 50 && !w.isActiveWindow(); ++i) QApplication::processEvents();
-    w.WarningPane()->SetAnimationSpeed(0);
-    ASSERT_EQ(w.MarginBox(mbLeft)->LegendText(), "mm");
+    w.Ui().warningPane->SetAnimationSpeed(0);
+    ASSERT_EQ(w.Ui().marginBoxes[mbLeft]->LegendText(), "mm");
     EXPECT_NEAR(w.PrintableOffsets().first, 10, 0.1);
     EXPECT_NEAR(w.PrintableOffsets().second, 10, 0.1);
     auto type = [&](TdxMarginBox box, const std::string& text) {
-      TdxPSSpinEdit* edit = w.MarginBox(box);
+      TdxPSSpinEdit* edit = w.Ui().marginBoxes[box];
       edit->setFocus();
       edit->selectAll();
       for (char c : text) TypeChar(*edit, QChar(c));
-      w.CancelButton()->setFocus();
+      w.Ui().cancel->setFocus();
     };
     for (TdxMarginBox box : {mbTop, mbBottom, mbLeft, mbRight, mbHeader, mbFooter}) type(box, "12.7");
     EXPECT_EQ(w.FirstOutsideMargin(), std::nullopt);
@@ -246,10 +246,10 @@ TEST_F(CupsPrintExact, PrintableCheckUsesTheTenMillimetrePrintersArea) {
     type(mbLeft, "5");
     EXPECT_EQ(w.FirstOutsideMargin(), std::optional<TdxMarginBox>(mbLeft));
     EXPECT_TRUE(w.MarginsOutside());
-    EXPECT_EQ(w.WarningPane()->Text(), "One or more margins are set outside the printable area of the page");
+    EXPECT_EQ(w.Ui().warningPane->Text(), "One or more margins are set outside the printable area of the page");
     type(mbLeft, "12.7");
     EXPECT_FALSE(w.MarginsOutside());
-    w.CancelButton()->click();
+    w.Ui().cancel->click();
   });
   form_->yazici->PageSetup(0, nullptr, nullptr, form_->yaziciLink1);
   AnswerModal<TdxfmPageSetupDialog>(nullptr);

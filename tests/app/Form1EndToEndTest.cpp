@@ -342,7 +342,7 @@ TEST_F(Form1EndToEnd, FormatDialogsChangeThePrintedFooter) {
     ++shown;
     for (int i = 0; i < 50 && !d.isActiveWindow(); ++i) QApplication::processEvents();
     if (auto* dates = dynamic_cast<TdxfmDateTimeFormats*>(&d)) {
-      QListWidget* list = dates->DateList();
+      QListWidget* list = dates->Ui().dateList;
       const int iso = int(std::find(DateFormatList().begin(), DateFormatList().end(), "yyyy-MM-dd") -
                           DateFormatList().begin());
       ASSERT_LT(iso, list->count());
@@ -352,10 +352,10 @@ TEST_F(Form1EndToEnd, FormatDialogsChangeThePrintedFooter) {
       dates->OkButton()->click();
     } else {
       auto& pages = dynamic_cast<TdxfmPageNumberFormat&>(d);
-      QComboBox* formats = pages.FormatList();
+      QComboBox* formats = pages.Ui().formats;
       formats->setFocus();
       while (formats->currentIndex() < 4) SendKey(*formats, Qt::Key_Down);  // I, II, III, ...
-      TdxPSValueEdit* start = pages.StartAtEdit();
+      TdxPSValueEdit* start = pages.Ui().startEdit;
       start->setFocus();
       start->selectAll();
       SendKey(*start, Qt::Key_Backspace);

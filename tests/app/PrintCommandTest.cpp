@@ -254,10 +254,10 @@ class CupsPrint : public PrintCommandFixture {
     return jobId;
   }
   static void Choose(TdxfmPrintDialog& d, const QString& printer) {
-    const int index = d.Printers()->findText(printer, Qt::MatchExactly);
+    const int index = d.Ui().cbxPrinters->findText(printer, Qt::MatchExactly);
     ASSERT_GE(index, 0) << printer.toStdString();
-    d.Printers()->setCurrentIndex(index);
-    emit d.Printers()->activated(index);
+    d.Ui().cbxPrinters->setCurrentIndex(index);
+    emit d.Ui().cbxPrinters->activated(index);
   }
   static std::string PageSizes(const std::string& pdf) {
     return ShellOutput("pdfinfo -f 1 -l 99 '" + pdf + "' | grep 'size:'");
@@ -397,17 +397,17 @@ TEST_F(CupsPrint, PreviewPageSetupThenPrintDialog) {
     AnswerModal<TdxfmPageSetupDialog>([&](TdxfmPageSetupDialog& w) {
       ++setups;
       w.activateWindow();
-      w.LandscapeButton()->click();
-      ASSERT_EQ(w.MarginBox(mbTop)->LegendText(), "mm");
+      w.Ui().landscape->click();
+      ASSERT_EQ(w.Ui().marginBoxes[mbTop]->LegendText(), "mm");
       for (TdxMarginBox box : {mbTop, mbBottom, mbLeft, mbRight}) {
-        TdxPSSpinEdit* edit = w.MarginBox(box);
+        TdxPSSpinEdit* edit = w.Ui().marginBoxes[box];
         edit->setFocus();
         edit->selectAll();
         for (char c : std::string("20")) TypeChar(*edit, QChar(c));
       }
-      w.OKButton()->setFocus();
+      w.Ui().ok->setFocus();
       EXPECT_FALSE(w.MarginsInvalid());
-      w.OKButton()->click();
+      w.Ui().ok->click();
     });
     dynamic_cast<TdxfmStdPreview&>(window).Action(pcPageSetup)->trigger();
     AnswerModal<TdxfmPageSetupDialog>(nullptr);
@@ -422,11 +422,11 @@ TEST_F(CupsPrint, PreviewPageSetupThenPrintDialog) {
     // Page "1", two copies, collated.
     const int job = PrintFromPreview(window, [&](TdxfmPrintDialog& d) {
       Choose(d, "ArdelPDF");
-      d.PageRangesButton()->click();
-      d.PageRangesEdit()->setText("1");
-      d.Copies()->SetValue(2);
-      if (!d.CollateCheck()->isChecked()) d.CollateCheck()->click();
-      d.OKButton()->click();
+      d.Ui().rbtnPageRanges->click();
+      d.Ui().edPageRanges->setText("1");
+      d.Ui().sePageCopies->SetValue(2);
+      if (!d.Ui().chbxCollate->isChecked()) d.Ui().chbxCollate->click();
+      d.Ui().btnOK->click();
     });
     ASSERT_GT(job, 0);
     ASSERT_EQ(WaitForCupsJob(job), 9);
@@ -457,21 +457,21 @@ TEST_F(CupsPrint, PreviewPageSetupThenPrintDialog) {
     // An invalid page range: the message, and no job.
     boxes.clear();
     EXPECT_EQ(PrintFromPreview(window, [&](TdxfmPrintDialog& d) {
-      d.PageRangesButton()->click();
-      d.PageRangesEdit()->setText("3-7");
-      d.OKButton()->click();
+      d.Ui().rbtnPageRanges->click();
+      d.Ui().edPageRanges->setText("3-7");
+      d.Ui().btnOK->click();
       EXPECT_TRUE(d.isVisible());
-      d.CancelButton()->click();
+      d.Ui().btnCancel->click();
     }), 0);
     EXPECT_EQ(boxes, (std::vector<std::string>{"Page numbers out of range (1 - 2)"}));
 
     // An invalid file name: the message, and no file.
     boxes.clear();
     EXPECT_EQ(PrintFromPreview(window, [&](TdxfmPrintDialog& d) {
-      d.PrintToFileCheck()->click();
-      d.FileNames()->setEditText("out|put");
-      d.OKButton()->click();
-      d.CancelButton()->click();
+      d.Ui().chbxPrintToFile->click();
+      d.Ui().cbxFileName->setEditText("out|put");
+      d.Ui().btnOK->click();
+      d.Ui().btnCancel->click();
     }), 0);
     EXPECT_EQ(boxes, (std::vector<std::string>{"Invalid File Name \"out|put\""}));
 
@@ -479,11 +479,11 @@ TEST_F(CupsPrint, PreviewPageSetupThenPrintDialog) {
     boxes.clear();
     const std::string file = dir.Path("calendar.pdf");
     PrintFromPreview(window, [&](TdxfmPrintDialog& d) {
-      d.AllPagesButton()->click();
-      d.Copies()->SetValue(1);
-      d.PrintToFileCheck()->click();
-      d.FileNames()->setEditText(QString::fromStdString(file));
-      d.OKButton()->click();
+      d.Ui().rbtnAllPages->click();
+      d.Ui().sePageCopies->SetValue(1);
+      d.Ui().chbxPrintToFile->click();
+      d.Ui().cbxFileName->setEditText(QString::fromStdString(file));
+      d.Ui().btnOK->click();
     });
     EXPECT_TRUE(boxes.empty());
     ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(file)));
@@ -494,8 +494,8 @@ TEST_F(CupsPrint, PreviewPageSetupThenPrintDialog) {
     Admin("cupsdisable ArdelPDF");
     PrintFromPreview(window, [&](TdxfmPrintDialog& d) {
       Choose(d, "ArdelPDF");
-      EXPECT_EQ(d.StatusValue()->text(), "Paused");
-      d.CancelButton()->click();
+      EXPECT_EQ(d.Ui().lblStatusValue->text(), "Paused");
+      d.Ui().btnCancel->click();
     });
     Admin("cupsenable ArdelPDF");
   });

@@ -66,20 +66,20 @@ TEST_F(AutoTextDialogTest, OpensSortedAndCancelKeepsTheEntries) {
   EXPECT_FALSE(Run(entries, [](TdxfmAutoText& w) {
     EXPECT_EQ(w.windowTitle(), "Edit AutoText Entries");
     EXPECT_EQ(w.size(), QSize(394, 358));
-    EXPECT_EQ(w.EntriesGroup()->title(), " Enter A&utoText Entries Here: ");
-    EXPECT_EQ(w.PreviewLabel()->text(), "Preview");
-    EXPECT_EQ(Rows(*w.EntryList()),
+    EXPECT_EQ(w.Ui().group->title(), " Enter A&utoText Entries Here: ");
+    EXPECT_EQ(w.Ui().previewLabel->text(), "Preview");
+    EXPECT_EQ(Rows(*w.Ui().list),
               (std::vector<std::string>{", -[Page #]- ,", "Confidential, Page [Page #], x", "Printed By [User Name]"}));
-    EXPECT_EQ(w.EntryList()->currentRow(), 0);
-    EXPECT_EQ(w.EntryEdit()->text(), ", -[Page #]- ,");
+    EXPECT_EQ(w.Ui().list->currentRow(), 0);
+    EXPECT_EQ(w.Ui().edit->text(), ", -[Page #]- ,");
     // No help: OK and Cancel take the two places on the right.
     EXPECT_TRUE(w.HelpButton()->isHidden());
     EXPECT_EQ(w.CancelButton()->geometry().right(), 385);
     EXPECT_LT(w.OkButton()->geometry().right(), w.CancelButton()->geometry().left());
     // The function tool bar: one button per function of the library.
-    EXPECT_EQ(int(dxHFToolBarFunctionButtons(*w.FunctionToolBar()).size()), GetHFFunctionLibrary()->Count());
-    EXPECT_EQ(dxHFToolBarAutoTextButton(*w.FunctionToolBar()), nullptr);
-    w.EntryEdit()->setText("Something new");
+    EXPECT_EQ(int(dxHFToolBarFunctionButtons(*w.Ui().functionBar).size()), GetHFFunctionLibrary()->Count());
+    EXPECT_EQ(dxHFToolBarAutoTextButton(*w.Ui().functionBar), nullptr);
+    w.Ui().edit->setText("Something new");
     w.AddEntry();
     Key(&w, Qt::Key_Escape);
   }));
@@ -102,33 +102,33 @@ TEST_F(AutoTextDialogTest, TheTypedTextDrivesAddDeleteAndTheSelection) {
         {"Gamm", true, false, -1},
     };
     for (const Case& c : cases) {
-      const int before = w.EntryList()->currentRow();
-      w.EntryEdit()->setText(c.typed);
-      EXPECT_EQ(w.AddButton()->isEnabled(), c.add) << c.typed;
-      EXPECT_EQ(w.DeleteButton()->isEnabled(), c.del) << c.typed;
-      EXPECT_EQ(w.EntryList()->currentRow(), c.selected < 0 ? before : c.selected) << c.typed;
+      const int before = w.Ui().list->currentRow();
+      w.Ui().edit->setText(c.typed);
+      EXPECT_EQ(w.Ui().add->isEnabled(), c.add) << c.typed;
+      EXPECT_EQ(w.Ui().deleteButton->isEnabled(), c.del) << c.typed;
+      EXPECT_EQ(w.Ui().list->currentRow(), c.selected < 0 ? before : c.selected) << c.typed;
     }
 
     // Enter in the edit adds, clears it and keeps the focus in the list box.
-    w.EntryEdit()->setFocus();
-    w.EntryEdit()->setText("Delta");
-    Key(w.EntryEdit(), Qt::Key_Return);
-    EXPECT_EQ(Rows(*w.EntryList()), (std::vector<std::string>{"Alpha", "Beta", "Created By [User Name]", "Delta", "Gamma"}));
-    EXPECT_EQ(w.EntryEdit()->text(), "");
+    w.Ui().edit->setFocus();
+    w.Ui().edit->setText("Delta");
+    Key(w.Ui().edit, Qt::Key_Return);
+    EXPECT_EQ(Rows(*w.Ui().list), (std::vector<std::string>{"Alpha", "Beta", "Created By [User Name]", "Delta", "Gamma"}));
+    EXPECT_EQ(w.Ui().edit->text(), "");
     EXPECT_TRUE(w.ListBoxFocused());
     EXPECT_TRUE(w.isVisible()) << "Enter closed the window";
     // Enter with nothing to add neither adds nor closes.
-    Key(w.EntryList(), Qt::Key_Return);
-    EXPECT_EQ(w.EntryList()->count(), 5);
+    Key(w.Ui().list, Qt::Key_Return);
+    EXPECT_EQ(w.Ui().list->count(), 5);
 
     // Delete selects the entry that takes the place, or the last one.
-    w.EntryList()->setCurrentRow(1);
-    w.DeleteButton()->click();
-    EXPECT_EQ(w.EntryList()->currentItem()->text(), "Created By [User Name]");
-    EXPECT_EQ(w.EntryEdit()->text(), "Created By [User Name]");
-    w.EntryList()->setCurrentRow(3);
-    w.DeleteButton()->click();
-    EXPECT_EQ(w.EntryList()->currentItem()->text(), "Delta");
+    w.Ui().list->setCurrentRow(1);
+    w.Ui().deleteButton->click();
+    EXPECT_EQ(w.Ui().list->currentItem()->text(), "Created By [User Name]");
+    EXPECT_EQ(w.Ui().edit->text(), "Created By [User Name]");
+    w.Ui().list->setCurrentRow(3);
+    w.Ui().deleteButton->click();
+    EXPECT_EQ(w.Ui().list->currentItem()->text(), "Delta");
     w.OkButton()->click();
   }));
   EXPECT_EQ(entries, (std::vector<std::string>{"Alpha", "Created By [User Name]", "Delta"}));
@@ -137,24 +137,24 @@ TEST_F(AutoTextDialogTest, TheTypedTextDrivesAddDeleteAndTheSelection) {
 TEST_F(AutoTextDialogTest, FunctionButtonsPutTheirTokenOnlyIntoTheFocusedListBox) {
   std::vector<std::string> entries = {"Page"};
   EXPECT_TRUE(Run(entries, [](TdxfmAutoText& w) {
-    std::vector<QToolButton*> buttons = dxHFToolBarFunctionButtons(*w.FunctionToolBar());
+    std::vector<QToolButton*> buttons = dxHFToolBarFunctionButtons(*w.Ui().functionBar);
     ASSERT_GE(buttons.size(), 2u);
-    w.EntryEdit()->setFocus();
+    w.Ui().edit->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(w.ListBoxFocused());
     EXPECT_TRUE(buttons[0]->isEnabled());
-    w.EntryEdit()->setText("Page X of Y");
-    w.EntryEdit()->setSelection(5, 1);  // the X
+    w.Ui().edit->setText("Page X of Y");
+    w.Ui().edit->setSelection(5, 1);  // the X
     buttons[0]->click();
-    EXPECT_EQ(w.EntryEdit()->text(), "Page [Page #] of Y");
+    EXPECT_EQ(w.Ui().edit->text(), "Page [Page #] of Y");
 
     w.OkButton()->setFocus();
     QApplication::processEvents();
     EXPECT_FALSE(buttons[0]->isEnabled());
     w.InsertFunction(1);
-    EXPECT_EQ(w.EntryEdit()->text(), "Page [Page #] of Y");
-    w.EntryEdit()->setFocus();
-    Key(w.EntryEdit(), Qt::Key_Return);
+    EXPECT_EQ(w.Ui().edit->text(), "Page [Page #] of Y");
+    w.Ui().edit->setFocus();
+    Key(w.Ui().edit, Qt::Key_Return);
     w.OkButton()->click();
   }));
   EXPECT_EQ(entries, (std::vector<std::string>{"Page", "Page [Page #] of Y"}));
@@ -175,7 +175,7 @@ TEST_F(AutoTextDialogTest, ThePreviewShowsTheThreePartsExpandedInTheirThirds) {
     EXPECT_EQ(parts[1].Text, " III ");
     EXPECT_EQ(parts[2].Text, " XII ");
     // 2 pixels in from the 1-pixel frame; the thirds of that area.
-    const QRect box = w.PreviewBox()->rect();
+    const QRect box = w.Ui().preview->rect();
     const QRect area = box.adjusted(3, 3, -3, -3);
     EXPECT_EQ(parts[0].Bounds, area);
     EXPECT_EQ(parts[0].Alignment & Qt::AlignHorizontal_Mask, int(Qt::AlignLeft));
@@ -186,8 +186,8 @@ TEST_F(AutoTextDialogTest, ThePreviewShowsTheThreePartsExpandedInTheirThirds) {
     EXPECT_EQ(parts[2].Alignment & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
 
     // Frame in the window text colour, the window colour inside, ink in each third.
-    const QImage shown = w.PreviewBox()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPalette palette = w.PreviewBox()->palette();
+    const QImage shown = w.Ui().preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPalette palette = w.Ui().preview->palette();
     EXPECT_EQ(QColor(shown.pixel(0, 0)), palette.color(QPalette::WindowText));
     EXPECT_EQ(QColor(shown.pixel(box.width() - 1, box.height() / 2)), palette.color(QPalette::WindowText));
     EXPECT_EQ(QColor(shown.pixel(1, 1)), palette.color(QPalette::Base));
@@ -202,7 +202,7 @@ TEST_F(AutoTextDialogTest, ThePreviewShowsTheThreePartsExpandedInTheirThirds) {
     EXPECT_TRUE(inked(third, 2 * third));
     EXPECT_TRUE(inked(2 * third, box.width() - 2));
     // Without a selected entry the box is empty.
-    w.EntryList()->setCurrentRow(-1);
+    w.Ui().list->setCurrentRow(-1);
     EXPECT_TRUE(w.PreviewParts().empty());
   });
   format = saved;

@@ -74,7 +74,7 @@ TEST_F(DialogPlacementTest, PrintAndFormatDialogsOpenInTheMiddleOfTheirWindow) {
   DialogRecords records;
   RunPrintDialog(records, [&](TdxfmPrintDialog& d) {
     ExpectCentredOnOwner(d, "Print");
-    d.CancelButton()->click();
+    d.Ui().btnCancel->click();
   });
 
   // The owner is the active window again, as it is when a person closes the
@@ -139,10 +139,10 @@ TEST_F(DialogPlacementTest, TheFontDialogChoosesEffectsAndColour) {
       }
     } close{dialog};
     ExpectCentredOnOwner(*dialog, "Font");
-    EXPECT_EQ(dialog->ColorBox()->ColorValue(), clBlue);
+    EXPECT_EQ(dialog->Ui().colorBox->ColorValue(), clBlue);
     QCheckBox* underline = nullptr;
     QCheckBox* strikeOut = nullptr;
-    for (QCheckBox* box : dialog->FontChooser()->findChildren<QCheckBox*>()) {
+    for (QCheckBox* box : dialog->Ui().chooser->findChildren<QCheckBox*>()) {
       const QString text = box->text().remove('&');
       if (text.compare("Underline", Qt::CaseInsensitive) == 0) underline = box;
       if (text.compare("Strikeout", Qt::CaseInsensitive) == 0) strikeOut = box;
@@ -152,7 +152,7 @@ TEST_F(DialogPlacementTest, TheFontDialogChoosesEffectsAndColour) {
     EXPECT_TRUE(underline->isChecked());
     strikeOut->click();
     // The colour list by keys: Home to its first entry, then down to red.
-    TdxPSColorCombo* colors = dialog->ColorBox();
+    TdxPSColorCombo* colors = dialog->Ui().colorBox;
     auto key = [&](int k) {
       QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
       QApplication::sendEvent(colors, &press);

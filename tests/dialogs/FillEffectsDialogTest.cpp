@@ -108,7 +108,7 @@ TEST(BackgroundPalettePopup, OffersFillEffectsAndAnswersWhatTheDialogDid) {
     AnswerModal<TdxPSDialogForm>([accept](TdxPSDialogForm& form) {
       auto& dialog = dynamic_cast<TdxFEFDialog&>(form);
       dialog.SelectTexture(5);
-      (accept ? dialog.OKButton() : dialog.CancelButton())->click();
+      (accept ? dialog.Ui().ok : dialog.Ui().cancel)->click();
     });
     EXPECT_EQ(ChooseBackground(background, QPoint(10, 10)), accept);
     EXPECT_EQ(background.Mode(), accept ? bmBrushBitmap : bmNone);
@@ -147,12 +147,12 @@ TEST_F(FillEffectsTest, OpensOnTheTabAndEntryOfTheBackground) {
     EXPECT_EQ(d.size(), QSize(392, 301));
     EXPECT_EQ(d.ForegroundColor(), clBlack);
     EXPECT_EQ(d.BackgroundColor(), clWhite);
-    EXPECT_EQ(d.Tabs()->tabText(0).toStdString() + d.Tabs()->tabText(1).toStdString() +
-                  d.Tabs()->tabText(2).toStdString(),
+    EXPECT_EQ(d.Ui().tabs->tabText(0).toStdString() + d.Ui().tabs->tabText(1).toStdString() +
+                  d.Ui().tabs->tabText(2).toStdString(),
               "&Texture&PatternP&icture");
-    EXPECT_TRUE(d.ApplyButton()->isHidden());  // no OnApply handler
+    EXPECT_TRUE(d.Ui().apply->isHidden());  // no OnApply handler
     EXPECT_EQ(d.Choice(), TdxFEFDialog::fcNone);
-    d.OKButton()->click();
+    d.Ui().ok->click();
   });
   EXPECT_EQ(background.Mode(), bmNone);  // OK without a change changes nothing
 
@@ -192,19 +192,19 @@ TEST_F(FillEffectsTest, OpensOnTheTabAndEntryOfTheBackground) {
     TdxBackground b;
     o.set(b);
     Run(b, [&](TdxFEFDialog& d) {
-      EXPECT_EQ(d.Tabs()->currentIndex(), o.tab);
+      EXPECT_EQ(d.Ui().tabs->currentIndex(), o.tab);
       EXPECT_EQ(d.Choice(), o.choice);
       if (o.choice == TdxFEFDialog::fcPattern) {
-        EXPECT_EQ(d.PatternGrid()->Selected(), o.entry);
-        EXPECT_EQ(d.PatternName()->text().toStdString(), "Narrow vertical");
+        EXPECT_EQ(d.Ui().patterns->Selected(), o.entry);
+        EXPECT_EQ(d.Ui().patternName->text().toStdString(), "Narrow vertical");
       }
-      if (o.choice == TdxFEFDialog::fcTexture) EXPECT_EQ(d.TextureName()->text().toStdString(), "Walnut");
+      if (o.choice == TdxFEFDialog::fcTexture) EXPECT_EQ(d.Ui().textureName->text().toStdString(), "Walnut");
       if (o.choice == TdxFEFDialog::fcPicture) {
-        EXPECT_TRUE(d.PictureBox()->HasPicture());
-        EXPECT_EQ(d.PaintModeCombo()->currentText().toStdString(), "Tile");
-        EXPECT_TRUE(d.PaintModeCombo()->isEnabled());
+        EXPECT_TRUE(d.Ui().pictureBox->HasPicture());
+        EXPECT_EQ(d.Ui().paintMode->currentText().toStdString(), "Tile");
+        EXPECT_TRUE(d.Ui().paintMode->isEnabled());
       }
-      d.CancelButton()->click();
+      d.Ui().cancel->click();
     });
   }
 }
@@ -212,15 +212,15 @@ TEST_F(FillEffectsTest, OpensOnTheTabAndEntryOfTheBackground) {
 TEST_F(FillEffectsTest, GridCellsBearTheirNamesColumnByColumn) {
   TdxBackground background;
   EXPECT_TRUE(Run(background, [](TdxFEFDialog& d) {
-    TdxFEFGrid* grid = d.TextureGrid();
+    TdxFEFGrid* grid = d.Ui().textures;
     // Column 1, row 0 holds name number 6: a click there chooses it.
     const QRect cell = grid->CellRect(6);
     EXPECT_EQ(cell.topLeft(), QPoint(64, 0));
     SendMouse(*grid->viewport(), QEvent::MouseButtonPress, cell.center());
-    EXPECT_EQ(d.TextureName()->text().toStdString(), "Recycled paper");
+    EXPECT_EQ(d.Ui().textureName->text().toStdString(), "Recycled paper");
     SendKey(*grid, Qt::Key_Down);  // row 1 of the same column
-    EXPECT_EQ(d.TextureName()->text().toStdString(), "White marble");
-    d.OKButton()->click();
+    EXPECT_EQ(d.Ui().textureName->text().toStdString(), "White marble");
+    d.Ui().ok->click();
   }));
   EXPECT_EQ(background.Mode(), bmBrushBitmap);
   EXPECT_EQ(background.Picture().Image().convertToFormat(QImage::Format_RGB32), dxTextureCell(7));
@@ -231,19 +231,19 @@ TEST_F(FillEffectsTest, GridCellsBearTheirNamesColumnByColumn) {
 TEST_F(FillEffectsTest, PatternsTakeTheChosenColoursAndInvert) {
   TdxBackground background;
   EXPECT_TRUE(Run(background, [](TdxFEFDialog& d) {
-    d.Tabs()->setCurrentIndex(TdxFEFDialog::fpPattern);
+    d.Ui().tabs->setCurrentIndex(TdxFEFDialog::fpPattern);
     d.SelectPattern(6);  // "50%"
-    EXPECT_EQ(d.PatternName()->text().toStdString(), "50%");
+    EXPECT_EQ(d.Ui().patternName->text().toStdString(), "50%");
     d.SetColors(clRed, clRed);
-    EXPECT_FALSE(d.InvertButton()->isEnabled());  // equal colours
+    EXPECT_FALSE(d.Ui().invert->isEnabled());  // equal colours
     d.SetColors(clRed, clYellow);
-    EXPECT_TRUE(d.InvertButton()->isEnabled());
-    d.InvertButton()->click();
+    EXPECT_TRUE(d.Ui().invert->isEnabled());
+    d.Ui().invert->click();
     EXPECT_EQ(d.ForegroundColor(), clYellow);
     EXPECT_EQ(d.BackgroundColor(), clRed);
     // The grid shows every pattern in the colours.
-    EXPECT_EQ(PixelRGB(d.PatternGrid()->Cell(6), 0, 0), 0xFFFF00u);
-    d.OKButton()->click();
+    EXPECT_EQ(PixelRGB(d.Ui().patterns->Cell(6), 0, 0), 0xFFFF00u);
+    d.Ui().ok->click();
   }));
   EXPECT_EQ(background.Mode(), bmBrushBitmap);
   EXPECT_EQ(background.BkColor(), clRed);
@@ -270,26 +270,26 @@ TEST_F(FillEffectsTest, PicturesComeFromFilesByExtensionAndThroughTheClipboard) 
   });
   TdxBackground background;
   EXPECT_TRUE(Run(background, [&](TdxFEFDialog& d) {
-    d.Tabs()->setCurrentIndex(TdxFEFDialog::fpPicture);
-    EXPECT_FALSE(d.PaintModeCombo()->isEnabled());
-    EXPECT_FALSE(d.PreviewButton()->isEnabled());
-    d.SelectPictureButton()->click();
+    d.Ui().tabs->setCurrentIndex(TdxFEFDialog::fpPicture);
+    EXPECT_FALSE(d.Ui().paintMode->isEnabled());
+    EXPECT_FALSE(d.Ui().preview->isEnabled());
+    d.Ui().selectPicture->click();
     EXPECT_NE(offered.find("*.bmp"), std::string::npos);
     EXPECT_EQ(offered.find("*.ico"), std::string::npos);
-    EXPECT_EQ(d.PictureBox()->Picture().Width(), 300);
-    EXPECT_TRUE(d.PreviewButton()->isEnabled());  // larger than the box
+    EXPECT_EQ(d.Ui().pictureBox->Picture().Width(), 300);
+    EXPECT_TRUE(d.Ui().preview->isEnabled());  // larger than the box
     EXPECT_FALSE(d.LoadPicture(other));
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(d.LoadPicture(broken));
     EXPECT_EQ(messages.size(), 1u);
-    EXPECT_EQ(d.PictureBox()->Picture().Width(), 300);  // the previous picture stays
-    d.PaintModeCombo()->setCurrentIndex(1);             // "Stretch"
+    EXPECT_EQ(d.Ui().pictureBox->Picture().Width(), 300);  // the previous picture stays
+    d.Ui().paintMode->setCurrentIndex(1);             // "Stretch"
     // Cut empties the box, Paste brings the picture back.
     d.CutPicture();
-    EXPECT_FALSE(d.PictureBox()->HasPicture());
+    EXPECT_FALSE(d.Ui().pictureBox->HasPicture());
     d.PastePicture();
-    EXPECT_EQ(d.PictureBox()->Picture().Width(), 300);
-    d.OKButton()->click();
+    EXPECT_EQ(d.Ui().pictureBox->Picture().Width(), 300);
+    d.Ui().ok->click();
   }));
   EXPECT_EQ(background.Mode(), bmPicture);
   EXPECT_EQ(background.PictureMode(), ppmStretch);
@@ -302,12 +302,12 @@ TEST_F(FillEffectsTest, OtherTextureIsCutToOneCellOfItsOwn) {
   AnswerFileDialogs([&](TFileDialog&) -> std::optional<std::string> { return file; });
   TdxBackground background;
   EXPECT_TRUE(Run(background, [&](TdxFEFDialog& d) {
-    d.OtherTextureButton()->click();
-    TdxFEFGrid* grid = d.TextureGrid();
+    d.Ui().otherTexture->click();
+    TdxFEFGrid* grid = d.Ui().textures;
     EXPECT_EQ(grid->Selected(), dxTextureCount);
     EXPECT_EQ(grid->CellRect(dxTextureCount).left(), 0);  // column 0 of an extra row
-    EXPECT_EQ(d.TextureName()->text().toStdString(), "My Stone");
-    d.OKButton()->click();
+    EXPECT_EQ(d.Ui().textureName->text().toStdString(), "My Stone");
+    d.Ui().ok->click();
   }));
   EXPECT_EQ(background.Mode(), bmBrushBitmap);
   EXPECT_EQ(background.Picture().Image().size(), QSize(64, 64));
@@ -322,23 +322,23 @@ TEST_F(FillEffectsTest, ApplyWritesAtOnceAndCancelBecomesClose) {
     EXPECT_EQ(values.Mode(), bmBrushBitmap);
   };
   EXPECT_TRUE(Run(background, [&](TdxFEFDialog& d) {
-    EXPECT_FALSE(d.ApplyButton()->isHidden());
-    EXPECT_FALSE(d.ApplyButton()->isEnabled());
+    EXPECT_FALSE(d.Ui().apply->isHidden());
+    EXPECT_FALSE(d.Ui().apply->isEnabled());
     d.SelectTexture(3);
-    EXPECT_TRUE(d.ApplyButton()->isEnabled());
-    d.ApplyButton()->click();
+    EXPECT_TRUE(d.Ui().apply->isEnabled());
+    d.Ui().apply->click();
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(background.Mode(), bmBrushBitmap);
-    EXPECT_EQ(d.CancelButton()->text().toStdString(), "Close");
-    EXPECT_FALSE(d.ApplyButton()->isEnabled());
-    d.CancelButton()->click();
+    EXPECT_EQ(d.Ui().cancel->text().toStdString(), "Close");
+    EXPECT_FALSE(d.Ui().apply->isEnabled());
+    d.Ui().cancel->click();
   }));
   EXPECT_EQ(background.Picture().Image().convertToFormat(QImage::Format_RGB32), dxTextureCell(3));
   // Cancel without Apply answers false and changes nothing.
   TdxBackground untouched;
   EXPECT_FALSE(Run(untouched, [](TdxFEFDialog& d) {
     d.SelectPattern(1);
-    d.CancelButton()->click();
+    d.Ui().cancel->click();
   }));
   EXPECT_EQ(untouched.Mode(), bmNone);
 }
@@ -353,23 +353,23 @@ TEST_F(FillEffectsTest, KeepsTheFolderAndTabOnlyWithARegistryPath) {
   dxPSEngine()->RegistryPath = "Software\\FillEffectsTest";
   TdxBackground background;
   Run(background, [](TdxFEFDialog& d) {
-    d.Tabs()->setCurrentIndex(TdxFEFDialog::fpPattern);
+    d.Ui().tabs->setCurrentIndex(TdxFEFDialog::fpPattern);
     d.ChoosePicture();
-    d.CancelButton()->click();
+    d.Ui().cancel->click();
   });
   Run(background, [&](TdxFEFDialog& d) {
-    EXPECT_EQ(d.Tabs()->currentIndex(), TdxFEFDialog::fpPattern);
+    EXPECT_EQ(d.Ui().tabs->currentIndex(), TdxFEFDialog::fpPattern);
     d.ChoosePicture();
     EXPECT_EQ(startedIn, std::filesystem::path(file).parent_path().string());
-    d.CancelButton()->click();
+    d.Ui().cancel->click();
   });
   TRegistry registry;
   EXPECT_TRUE(registry.OpenKeyReadOnly("\\Software\\FillEffectsTest\\dxFEFDialog"));
   EXPECT_EQ(registry.ReadInteger("ActivePage"), TdxFEFDialog::fpPattern);
   dxPSEngine()->RegistryPath.clear();
   Run(background, [](TdxFEFDialog& d) {
-    EXPECT_EQ(d.Tabs()->currentIndex(), TdxFEFDialog::fpTexture);
-    d.CancelButton()->click();
+    EXPECT_EQ(d.Ui().tabs->currentIndex(), TdxFEFDialog::fpTexture);
+    d.Ui().cancel->click();
   });
 }
 

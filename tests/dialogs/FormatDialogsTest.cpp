@@ -280,7 +280,7 @@ TEST(FormatDialogs, TheMessageLoopEndsWithTheButtonThatClosedIt) {
       auto* dialog = dynamic_cast<TdxfmDateTimeFormats*>(w);
       if (!dialog || !dialog->isVisible()) continue;
       if (step++ == 0) {
-        ClickItem(dialog->TimeList(), 1);
+        ClickItem(dialog->Ui().timeList, 1);
         dialog->OkButton()->click();
       }
       return;
@@ -317,15 +317,15 @@ TEST(DateTimeFormatsDialog, ShowsNowInEveryPictureAndOkWithoutAChangeAnswersFals
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmDateTimeFormats>(d);
     const double now = dxNow();
-    ASSERT_EQ(dialog.DateList()->count(), 3);
-    ASSERT_EQ(dialog.TimeList()->count(), 2);
+    ASSERT_EQ(dialog.Ui().dateList->count(), 3);
+    ASSERT_EQ(dialog.Ui().timeList->count(), 2);
     for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(dialog.DateList()->item(i)->text().toStdString(), dxFormatDate(now, kDates[std::size_t(i)]));
-    EXPECT_EQ(dialog.DateList()->currentRow(), 1);
-    EXPECT_EQ(dialog.TimeList()->currentRow(), 0);
-    EXPECT_TRUE(dialog.AutoUpdateBox()->isChecked());
-    EXPECT_TRUE(dialog.DefaultButton()->isVisible());
-    EXPECT_TRUE(dialog.DefaultButton()->isEnabled());
+      EXPECT_EQ(dialog.Ui().dateList->item(i)->text().toStdString(), dxFormatDate(now, kDates[std::size_t(i)]));
+    EXPECT_EQ(dialog.Ui().dateList->currentRow(), 1);
+    EXPECT_EQ(dialog.Ui().timeList->currentRow(), 0);
+    EXPECT_TRUE(dialog.Ui().autoUpdate->isChecked());
+    EXPECT_TRUE(dialog.Ui().defaultButton->isVisible());
+    EXPECT_TRUE(dialog.Ui().defaultButton->isEnabled());
     EXPECT_FALSE(dialog.Modified());
     dialog.OkButton()->click();
   });
@@ -340,9 +340,9 @@ TEST(DateTimeFormatsDialog, ClickedEntriesAndTheCheckBoxComeBackOnOk) {
   TdxDateTimeFormatDlgData data = DateTimeData();
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmDateTimeFormats>(d);
-    ClickItem(dialog.DateList(), 2);
-    ClickItem(dialog.TimeList(), 1);
-    dialog.AutoUpdateBox()->click();
+    ClickItem(dialog.Ui().dateList, 2);
+    ClickItem(dialog.Ui().timeList, 1);
+    dialog.Ui().autoUpdate->click();
     EXPECT_TRUE(dialog.Modified());
     dialog.OkButton()->click();
   });
@@ -358,8 +358,8 @@ TEST(DateTimeFormatsDialog, CancelAndEscapeHandNothingBack) {
   {
     DialogScope scope([](TCustomdxPSFmtDialog& d) {
       auto& dialog = As<TdxfmDateTimeFormats>(d);
-      ClickItem(dialog.DateList(), 0);
-      dialog.AutoUpdateBox()->click();
+      ClickItem(dialog.Ui().dateList, 0);
+      dialog.Ui().autoUpdate->click();
       dialog.CancelButton()->click();
     });
     EXPECT_FALSE(DateTimeFormatsDialog(&data));
@@ -367,7 +367,7 @@ TEST(DateTimeFormatsDialog, CancelAndEscapeHandNothingBack) {
   {
     DialogScope scope([](TCustomdxPSFmtDialog& d) {
       auto& dialog = As<TdxfmDateTimeFormats>(d);
-      ClickItem(dialog.DateList(), 0);
+      ClickItem(dialog.Ui().dateList, 0);
       SendKey(dialog, Qt::Key_Escape);
       EXPECT_EQ(dialog.ModalResult(), mrCancel);
     });
@@ -381,7 +381,7 @@ TEST(DateTimeFormatsDialog, DoubleClickClosesWithOk) {
   TdxDateTimeFormatDlgData data = DateTimeData();
   int result = mrNone;
   DialogScope scope([&](TCustomdxPSFmtDialog& d) {
-    DoubleClickItem(As<TdxfmDateTimeFormats>(d).TimeList(), 1);
+    DoubleClickItem(As<TdxfmDateTimeFormats>(d).Ui().timeList, 1);
     result = d.ModalResult();
   });
   EXPECT_TRUE(DateTimeFormatsDialog(&data));
@@ -393,10 +393,10 @@ TEST(DateTimeFormatsDialog, LabelsFocusTheirLists) {
   TdxDateTimeFormatDlgData data = DateTimeData();
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmDateTimeFormats>(d);
-    ClickWidget(dialog.TimeLabel());
-    EXPECT_EQ(QApplication::focusWidget(), dialog.TimeList());
-    ClickWidget(dialog.DateLabel());
-    EXPECT_EQ(QApplication::focusWidget(), dialog.DateList());
+    ClickWidget(dialog.Ui().timeLabel);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Ui().timeList);
+    ClickWidget(dialog.Ui().dateLabel);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Ui().dateList);
     EXPECT_FALSE(dialog.Modified());
     dialog.OkButton()->click();
   });
@@ -410,14 +410,14 @@ TEST(DateTimeFormatsDialog, DefaultAsksWithBothSelectedTextsAndYesMakesTheChoice
   std::string date, time;
   DialogScope scope([&](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmDateTimeFormats>(d);
-    date = dialog.DateList()->item(0)->text().toStdString();
-    time = dialog.TimeList()->item(0)->text().toStdString();
-    EXPECT_TRUE(dialog.DefaultButton()->isEnabled());
+    date = dialog.Ui().dateList->item(0)->text().toStdString();
+    time = dialog.Ui().timeList->item(0)->text().toStdString();
+    EXPECT_TRUE(dialog.Ui().defaultButton->isEnabled());
     messages.answer = false;
-    dialog.DefaultButton()->click();
+    dialog.Ui().defaultButton->click();
     EXPECT_FALSE(dialog.Modified());
     messages.answer = true;
-    dialog.DefaultButton()->click();
+    dialog.Ui().defaultButton->click();
     EXPECT_TRUE(dialog.Modified());
     dialog.OkButton()->click();
   });
@@ -434,7 +434,7 @@ TEST(DateTimeFormatsDialog, DefaultButtonIsHiddenWhenNotOffered) {
   TdxDateTimeFormatDlgData data = DateTimeData();
   data.ShowAsDefaultButton = false;
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
-    EXPECT_FALSE(As<TdxfmDateTimeFormats>(d).DefaultButton()->isVisible());
+    EXPECT_FALSE(As<TdxfmDateTimeFormats>(d).Ui().defaultButton->isVisible());
     d.CancelButton()->click();
   });
   EXPECT_FALSE(DateTimeFormatsDialog(&data));
@@ -459,15 +459,15 @@ TEST(PageNumberFormatDialog, FillsTheControls) {
     auto& dialog = As<TdxfmPageNumberFormat>(d);
     EXPECT_EQ(dialog.windowTitle(), "Page Number Format");
     EXPECT_EQ(dialog.size(), QSize(247, 209));
-    ASSERT_EQ(dialog.FormatList()->count(), 5);
-    EXPECT_EQ(dialog.FormatList()->itemText(3), "i, ii, iii, iv, v, ...");
-    EXPECT_EQ(dialog.FormatList()->currentIndex(), 4);
-    EXPECT_EQ(dialog.NumberingGroup()->title(), "Page Numbering");
-    EXPECT_FALSE(dialog.ContinueButton()->isEnabled());
-    EXPECT_TRUE(dialog.StartAtButton()->isChecked());
-    EXPECT_EQ(dialog.StartAtEdit()->IntValueType(), ivtCapitalRoman);
-    EXPECT_EQ(dialog.StartAtEdit()->text(), "XII");
-    EXPECT_EQ(dialog.StartAtEdit()->MaxValue(), 10000);
+    ASSERT_EQ(dialog.Ui().formats->count(), 5);
+    EXPECT_EQ(dialog.Ui().formats->itemText(3), "i, ii, iii, iv, v, ...");
+    EXPECT_EQ(dialog.Ui().formats->currentIndex(), 4);
+    EXPECT_EQ(dialog.Ui().group->title(), "Page Numbering");
+    EXPECT_FALSE(dialog.Ui().continueButton->isEnabled());
+    EXPECT_TRUE(dialog.Ui().startAt->isChecked());
+    EXPECT_EQ(dialog.Ui().startEdit->IntValueType(), ivtCapitalRoman);
+    EXPECT_EQ(dialog.Ui().startEdit->text(), "XII");
+    EXPECT_EQ(dialog.Ui().startEdit->MaxValue(), 10000);
     dialog.OkButton()->click();
   });
   EXPECT_FALSE(PageNumberFormatDialog(&data));
@@ -478,11 +478,11 @@ TEST(PageNumberFormatDialog, ChoosingAFormatShowsTheNumberInItsStyle) {
   TdxPageNumberFormatDlgData data = PageNumberData();
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmPageNumberFormat>(d);
-    EXPECT_EQ(dialog.StartAtEdit()->text(), "4");
-    ChooseEntry(dialog.FormatList(), 3);
-    EXPECT_EQ(dialog.StartAtEdit()->text(), "iv");
-    ChooseEntry(dialog.FormatList(), 2);
-    EXPECT_EQ(dialog.StartAtEdit()->text(), "D");
+    EXPECT_EQ(dialog.Ui().startEdit->text(), "4");
+    ChooseEntry(dialog.Ui().formats, 3);
+    EXPECT_EQ(dialog.Ui().startEdit->text(), "iv");
+    ChooseEntry(dialog.Ui().formats, 2);
+    EXPECT_EQ(dialog.Ui().startEdit->text(), "D");
     dialog.OkButton()->click();
   });
   EXPECT_TRUE(PageNumberFormatDialog(&data));
@@ -495,10 +495,10 @@ TEST(PageNumberFormatDialog, TypedRomanAndLetterNumbersBecomeTheStartPage) {
   data.PageNumberFormat = pnfRoman;
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmPageNumberFormat>(d);
-    RetypeValue(dialog.StartAtEdit(), "xiv");
+    RetypeValue(dialog.Ui().startEdit, "xiv");
     EXPECT_TRUE(dialog.Modified());
     // Enter confirms without leaving the box.
-    SendKey(*dialog.StartAtEdit(), Qt::Key_Return);
+    SendKey(*dialog.Ui().startEdit, Qt::Key_Return);
     SendKey(dialog, Qt::Key_Return);
   });
   EXPECT_TRUE(PageNumberFormatDialog(&data));
@@ -508,9 +508,9 @@ TEST(PageNumberFormatDialog, TypedRomanAndLetterNumbersBecomeTheStartPage) {
   data.PageNumberFormat = pnfUpperChars;
   DialogScope again([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmPageNumberFormat>(d);
-    EXPECT_EQ(dialog.StartAtEdit()->text(), "N");
-    RetypeValue(dialog.StartAtEdit(), "BB");
-    dialog.FormatList()->setFocus();  // leaving the box stores the value
+    EXPECT_EQ(dialog.Ui().startEdit->text(), "N");
+    RetypeValue(dialog.Ui().startEdit, "BB");
+    dialog.Ui().formats->setFocus();  // leaving the box stores the value
     dialog.OkButton()->click();
   });
   EXPECT_TRUE(PageNumberFormatDialog(&data));
@@ -524,22 +524,22 @@ TEST(PageNumberFormatDialog, SwitchingBetweenContinuationAndStartAt) {
   data.StartPageIndex = 9;
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmPageNumberFormat>(d);
-    EXPECT_TRUE(dialog.ContinueButton()->isEnabled());
-    EXPECT_TRUE(dialog.ContinueButton()->isChecked());
-    EXPECT_TRUE(dialog.StartAtEdit()->text().isEmpty());
+    EXPECT_TRUE(dialog.Ui().continueButton->isEnabled());
+    EXPECT_TRUE(dialog.Ui().continueButton->isChecked());
+    EXPECT_TRUE(dialog.Ui().startEdit->text().isEmpty());
     // A format change keeps the empty box empty.
-    ChooseEntry(dialog.FormatList(), 1);
-    EXPECT_TRUE(dialog.StartAtEdit()->text().isEmpty());
-    dialog.StartAtButton()->click();
-    EXPECT_EQ(dialog.StartAtEdit()->text(), "a");  // 1, whatever the earlier start page was
-    EXPECT_TRUE(dialog.StartAtEdit()->hasFocus());
-    dialog.ContinueButton()->click();
-    EXPECT_TRUE(dialog.StartAtEdit()->text().isEmpty());
+    ChooseEntry(dialog.Ui().formats, 1);
+    EXPECT_TRUE(dialog.Ui().startEdit->text().isEmpty());
+    dialog.Ui().startAt->click();
+    EXPECT_EQ(dialog.Ui().startEdit->text(), "a");  // 1, whatever the earlier start page was
+    EXPECT_TRUE(dialog.Ui().startEdit->hasFocus());
+    dialog.Ui().continueButton->click();
+    EXPECT_TRUE(dialog.Ui().startEdit->text().isEmpty());
     // Typing into the box picks "Start at".
-    dialog.StartAtEdit()->setFocus();
-    TypeChar(*dialog.StartAtEdit(), 'c');
-    EXPECT_TRUE(dialog.StartAtButton()->isChecked());
-    EXPECT_EQ(dialog.StartAtEdit()->text(), "c");
+    dialog.Ui().startEdit->setFocus();
+    TypeChar(*dialog.Ui().startEdit, 'c');
+    EXPECT_TRUE(dialog.Ui().startAt->isChecked());
+    EXPECT_EQ(dialog.Ui().startEdit->text(), "c");
     dialog.OkButton()->click();
   });
   EXPECT_TRUE(PageNumberFormatDialog(&data));
@@ -548,7 +548,7 @@ TEST(PageNumberFormatDialog, SwitchingBetweenContinuationAndStartAt) {
   EXPECT_EQ(data.PageNumberFormat, pnfChars);
 
   DialogScope back([](TCustomdxPSFmtDialog& d) {
-    As<TdxfmPageNumberFormat>(d).ContinueButton()->click();
+    As<TdxfmPageNumberFormat>(d).Ui().continueButton->click();
     d.OkButton()->click();
   });
   EXPECT_TRUE(PageNumberFormatDialog(&data));
@@ -561,8 +561,8 @@ TEST(PageNumberFormatDialog, DefaultAsksWithTheSelectedCaption) {
   TdxPageNumberFormatDlgData data = PageNumberData();
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmPageNumberFormat>(d);
-    ChooseEntry(dialog.FormatList(), 4);
-    dialog.DefaultButton()->click();
+    ChooseEntry(dialog.Ui().formats, 4);
+    dialog.Ui().defaultButton->click();
     dialog.OkButton()->click();
   });
   EXPECT_TRUE(PageNumberFormatDialog(&data));
@@ -577,8 +577,8 @@ TEST(PageNumberFormatDialog, CancelAndBadInputChangeNothing) {
   {
     DialogScope scope([](TCustomdxPSFmtDialog& d) {
       auto& dialog = As<TdxfmPageNumberFormat>(d);
-      ChooseEntry(dialog.FormatList(), 3);
-      RetypeValue(dialog.StartAtEdit(), "x");
+      ChooseEntry(dialog.Ui().formats, 3);
+      RetypeValue(dialog.Ui().startEdit, "x");
       dialog.CancelButton()->click();
     });
     EXPECT_FALSE(PageNumberFormatDialog(&data));
@@ -598,11 +598,11 @@ TEST(PageNumberFormatDialog, FormatLabelOpensTheList) {
   TdxPageNumberFormatDlgData data = PageNumberData();
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmPageNumberFormat>(d);
-    ClickWidget(dialog.FormatLabel());
-    EXPECT_TRUE(dialog.FormatList()->view()->isVisible());
-    dialog.FormatList()->hidePopup();
+    ClickWidget(dialog.Ui().formatLabel);
+    EXPECT_TRUE(dialog.Ui().formats->view()->isVisible());
+    dialog.Ui().formats->hidePopup();
     for (int i = 0; i < 50 && !dialog.isActiveWindow(); ++i) QApplication::processEvents();
-    EXPECT_TRUE(dialog.FormatList()->hasFocus());
+    EXPECT_TRUE(dialog.Ui().formats->hasFocus());
     dialog.CancelButton()->click();
   });
   EXPECT_FALSE(PageNumberFormatDialog(&data));
@@ -624,23 +624,23 @@ TEST(ReportTitleDialog, FillsTheControlsFromTheTitle) {
     EXPECT_EQ(dialog.windowTitle(), "Report Title");
     EXPECT_EQ(dialog.size(), QSize(364, 393));
     EXPECT_EQ(dialog.OkButton()->text(), "&OK");
-    EXPECT_EQ(dialog.Tabs()->tabText(0), "&Text");
-    EXPECT_EQ(dialog.Tabs()->tabText(1), "&Properties");
-    EXPECT_EQ(dialog.ModeList()->itemText(2), "On Every Top Page");
-    EXPECT_EQ(dialog.ModeList()->currentIndex(), 1);
-    EXPECT_EQ(dialog.TextBox()->toPlainText(), "Sales\nQ3");
-    EXPECT_EQ(dialog.HorzList()->currentText(), "Right");
-    EXPECT_EQ(dialog.VertList()->currentText(), "Top");
-    EXPECT_FALSE(dialog.TransparentBox()->isChecked());
-    EXPECT_TRUE(dialog.ColorList()->isEnabled());
-    EXPECT_EQ(dialog.ColorList()->ColorValue(), clYellow);
-    EXPECT_TRUE(dialog.AdjustBox()->isChecked());
-    EXPECT_EQ(dialog.FontInfo()->text().toStdString(), FormatFontInfo(dialog.Title().Font()));
+    EXPECT_EQ(dialog.Ui().tabs->tabText(0), "&Text");
+    EXPECT_EQ(dialog.Ui().tabs->tabText(1), "&Properties");
+    EXPECT_EQ(dialog.Ui().mode->itemText(2), "On Every Top Page");
+    EXPECT_EQ(dialog.Ui().mode->currentIndex(), 1);
+    EXPECT_EQ(dialog.Ui().text->toPlainText(), "Sales\nQ3");
+    EXPECT_EQ(dialog.Ui().horz->currentText(), "Right");
+    EXPECT_EQ(dialog.Ui().vert->currentText(), "Top");
+    EXPECT_FALSE(dialog.Ui().transparent->isChecked());
+    EXPECT_TRUE(dialog.Ui().color->isEnabled());
+    EXPECT_EQ(dialog.Ui().color->ColorValue(), clYellow);
+    EXPECT_TRUE(dialog.Ui().adjust->isChecked());
+    EXPECT_EQ(dialog.Ui().fontInfo->text().toStdString(), FormatFontInfo(dialog.Title().Font()));
     EXPECT_EQ(dialog.Title().Font().Name, "Times New Roman");
-    EXPECT_TRUE(dialog.FontInfo()->isReadOnly());
+    EXPECT_TRUE(dialog.Ui().fontInfo->isReadOnly());
     // The colour list: automatic (white), the twenty pure colours, custom.
-    EXPECT_EQ(dialog.ColorList()->EntryCount(), 22);
-    EXPECT_EQ(dialog.ColorList()->EntryColor(0), clWhite);
+    EXPECT_EQ(dialog.Ui().color->EntryCount(), 22);
+    EXPECT_EQ(dialog.Ui().color->EntryColor(0), clWhite);
     EXPECT_FALSE(dialog.Modified());
     dialog.OkButton()->click();
   });
@@ -651,15 +651,15 @@ TEST(ReportTitleDialog, AlignmentListsShareThePropertiesPageAndShowPictures) {
   TdxReportTitle title;
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmReportTitleProperties>(d);
-    dialog.Tabs()->setCurrentIndex(1);
+    dialog.Ui().tabs->setCurrentIndex(1);
     QApplication::processEvents();
-    const QRect h = dialog.HorzList()->geometry(), v = dialog.VertList()->geometry();
+    const QRect h = dialog.Ui().horz->geometry(), v = dialog.Ui().vert->geometry();
     EXPECT_EQ(h.top(), v.top());
     EXPECT_LE(std::abs(h.width() - v.width()), 1);
     EXPECT_LT(h.right(), v.left());
     EXPECT_GT(h.width(), 100);
-    EXPECT_FALSE(dialog.HorzList()->itemIcon(0).isNull());
-    EXPECT_FALSE(dialog.VertList()->itemIcon(2).isNull());
+    EXPECT_FALSE(dialog.Ui().horz->itemIcon(0).isNull());
+    EXPECT_FALSE(dialog.Ui().vert->itemIcon(2).isNull());
     // Six different pictures: 3 x list + entry.
     for (int i = 0; i < 6; ++i)
       for (int j = i + 1; j < 6; ++j)
@@ -681,20 +681,20 @@ TEST(ReportTitleDialog, EditedTextAlignmentFontAndColourReachTheTitle) {
   });
   DialogScope scope([&](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmReportTitleProperties>(d);
-    dialog.TextBox()->setFocus();
-    TypeText(*dialog.TextBox(), "Annual");
-    ChooseEntry(dialog.ModeList(), 1);
-    dialog.Tabs()->setCurrentIndex(1);
-    ChooseEntry(dialog.HorzList(), 0);
-    ChooseEntry(dialog.VertList(), 2);
-    dialog.TransparentBox()->click();
-    EXPECT_TRUE(dialog.ColorList()->isEnabled());
-    dialog.ColorList()->setCurrentIndex(17);  // "Red"
-    emit dialog.ColorList()->activated(17);
-    dialog.FontButton()->click();
-    EXPECT_EQ(dialog.FontInfo()->text().toStdString(), FormatFontInfo(chosen));
+    dialog.Ui().text->setFocus();
+    TypeText(*dialog.Ui().text, "Annual");
+    ChooseEntry(dialog.Ui().mode, 1);
+    dialog.Ui().tabs->setCurrentIndex(1);
+    ChooseEntry(dialog.Ui().horz, 0);
+    ChooseEntry(dialog.Ui().vert, 2);
+    dialog.Ui().transparent->click();
+    EXPECT_TRUE(dialog.Ui().color->isEnabled());
+    dialog.Ui().color->setCurrentIndex(17);  // "Red"
+    emit dialog.Ui().color->activated(17);
+    dialog.Ui().fontButton->click();
+    EXPECT_EQ(dialog.Ui().fontInfo->text().toStdString(), FormatFontInfo(chosen));
     EXPECT_EQ(FormatFontInfo(chosen).substr(0, 20), "20 pt. Courier New  ");
-    dialog.AdjustBox()->click();
+    dialog.Ui().adjust->click();
     dialog.OkButton()->click();
   });
   EXPECT_TRUE(ReportTitleDialog(0, title));
@@ -715,10 +715,10 @@ TEST(ReportTitleDialog, TransparentDisablesTheColourWhichIsStillWrittenBack) {
   title.SetColor(clAqua);
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmReportTitleProperties>(d);
-    dialog.ColorList()->setCurrentIndex(6);  // "Lime"
-    emit dialog.ColorList()->activated(6);
-    dialog.TransparentBox()->click();
-    EXPECT_FALSE(dialog.ColorList()->isEnabled());
+    dialog.Ui().color->setCurrentIndex(6);  // "Lime"
+    emit dialog.Ui().color->activated(6);
+    dialog.Ui().transparent->click();
+    EXPECT_FALSE(dialog.Ui().color->isEnabled());
     dialog.OkButton()->click();
   });
   EXPECT_TRUE(ReportTitleDialog(0, title));
@@ -733,10 +733,10 @@ TEST(ReportTitleDialog, CancelEscapeAndACancelledFontDialogChangeNothing) {
   {
     DialogScope scope([](TCustomdxPSFmtDialog& d) {
       auto& dialog = As<TdxfmReportTitleProperties>(d);
-      dialog.FontButton()->click();
+      dialog.Ui().fontButton->click();
       EXPECT_FALSE(dialog.Modified());
-      dialog.TextBox()->setFocus();
-      TypeText(*dialog.TextBox(), "x");
+      dialog.Ui().text->setFocus();
+      TypeText(*dialog.Ui().text, "x");
       dialog.CancelButton()->click();
     });
     EXPECT_FALSE(ReportTitleDialog(0, title));
@@ -746,11 +746,11 @@ TEST(ReportTitleDialog, CancelEscapeAndACancelledFontDialogChangeNothing) {
     // Escape in the text box closes as Cancel; with Shift it does not.
     DialogScope scope([](TCustomdxPSFmtDialog& d) {
       auto& dialog = As<TdxfmReportTitleProperties>(d);
-      dialog.TextBox()->setFocus();
-      TypeText(*dialog.TextBox(), "y");
-      SendKey(*dialog.TextBox(), Qt::Key_Escape, Qt::ShiftModifier);
+      dialog.Ui().text->setFocus();
+      TypeText(*dialog.Ui().text, "y");
+      SendKey(*dialog.Ui().text, Qt::Key_Escape, Qt::ShiftModifier);
       EXPECT_EQ(dialog.ModalResult(), mrNone);
-      SendKey(*dialog.TextBox(), Qt::Key_Escape);
+      SendKey(*dialog.Ui().text, Qt::Key_Escape);
       EXPECT_EQ(dialog.ModalResult(), mrCancel);
     });
     EXPECT_FALSE(ReportTitleDialog(0, title));
@@ -766,10 +766,10 @@ TEST(ReportTitleDialog, RestoreDefaultsRefillsTheControls) {
   title.SetMode(tmNone);
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmReportTitleProperties>(d);
-    dialog.RestoreDefaultsButton()->click();
-    EXPECT_TRUE(dialog.TextBox()->toPlainText().isEmpty());
-    EXPECT_EQ(dialog.HorzList()->currentText(), "Center");
-    EXPECT_EQ(dialog.ModeList()->currentIndex(), 2);
+    dialog.Ui().restore->click();
+    EXPECT_TRUE(dialog.Ui().text->toPlainText().isEmpty());
+    EXPECT_EQ(dialog.Ui().horz->currentText(), "Center");
+    EXPECT_EQ(dialog.Ui().mode->currentIndex(), 2);
     EXPECT_TRUE(dialog.Modified());
     dialog.OkButton()->click();
   });
@@ -787,8 +787,8 @@ TEST(ReportTitleDialog, KeepsTheLastTabOnlyWithARegistryPath) {
   auto drive = [&](int choose) {
     return [&, choose](TCustomdxPSFmtDialog& d) {
       auto& dialog = As<TdxfmReportTitleProperties>(d);
-      opened = dialog.Tabs()->currentIndex();
-      dialog.Tabs()->setCurrentIndex(choose);
+      opened = dialog.Ui().tabs->currentIndex();
+      dialog.Ui().tabs->setCurrentIndex(choose);
       dialog.CancelButton()->click();
     };
   };
@@ -857,20 +857,20 @@ TEST(ReportPropertiesSheet, FillsTheSummaryAndWritesNameAndDescriptionBack) {
     auto& sheet = As<TdxfmPSReportProperties>(d);
     EXPECT_EQ(sheet.windowTitle(), "\"Sales\"  Properties");
     EXPECT_EQ(sheet.size(), QSize(359, 475));
-    EXPECT_EQ(sheet.Tabs()->tabText(0), "Summary");
-    EXPECT_EQ(sheet.InnerTabs()->tabText(0), "Description");
-    EXPECT_EQ(sheet.InnerTabs()->tabText(1), "Preview");
-    EXPECT_EQ(sheet.NameBox()->text(), "Sales");
-    EXPECT_FALSE(sheet.NameBox()->isReadOnly());
-    EXPECT_EQ(sheet.NameBox()->palette().color(QPalette::Base), ColorToQColor(clWindow));
-    EXPECT_EQ(sheet.CreatorBox()->text(), "ayse");
-    EXPECT_TRUE(sheet.CreatorBox()->isReadOnly());
-    EXPECT_EQ(sheet.CreatedBox()->text().toStdString(),
+    EXPECT_EQ(sheet.Ui().tabs->tabText(0), "Summary");
+    EXPECT_EQ(sheet.Ui().inner->tabText(0), "Description");
+    EXPECT_EQ(sheet.Ui().inner->tabText(1), "Preview");
+    EXPECT_EQ(sheet.Ui().name->text(), "Sales");
+    EXPECT_FALSE(sheet.Ui().name->isReadOnly());
+    EXPECT_EQ(sheet.Ui().name->palette().color(QPalette::Base), ColorToQColor(clWindow));
+    EXPECT_EQ(sheet.Ui().creator->text(), "ayse");
+    EXPECT_TRUE(sheet.Ui().creator->isReadOnly());
+    EXPECT_EQ(sheet.Ui().created->text().toStdString(),
               TdxfmPSReportProperties::CreationText(dxEncodeDateTime(2024, 3, 5, 9, 30)));
-    EXPECT_EQ(sheet.DescriptionBox()->toPlainText(), "First quarter");
-    EXPECT_FALSE(sheet.PreviewButton()->isEnabled());  // no picture
-    sheet.NameBox()->setText("Sales 2024");
-    sheet.DescriptionBox()->setPlainText("All quarters");
+    EXPECT_EQ(sheet.Ui().description->toPlainText(), "First quarter");
+    EXPECT_FALSE(sheet.Ui().previewButton->isEnabled());  // no picture
+    sheet.Ui().name->setText("Sales 2024");
+    sheet.Ui().description->setPlainText("All quarters");
     sheet.OkButton()->click();
   });
   EXPECT_TRUE(ReportPropertiesSheet(item));
@@ -885,12 +885,12 @@ TEST(ReportPropertiesSheet, ARefusedNameKeepsTheSheetOpenWithTheItemsMessage) {
   item.Document.SetCaption("Sales");
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& sheet = As<TdxfmPSReportProperties>(d);
-    sheet.NameBox()->setText("Budget");
+    sheet.Ui().name->setText("Budget");
     sheet.OkButton()->click();
     EXPECT_EQ(sheet.ModalResult(), mrNone);
-    EXPECT_TRUE(sheet.NameBox()->hasFocus());
-    EXPECT_EQ(sheet.NameBox()->selectedText(), "Budget");
-    sheet.NameBox()->setText("Forecast");
+    EXPECT_TRUE(sheet.Ui().name->hasFocus());
+    EXPECT_EQ(sheet.Ui().name->selectedText(), "Budget");
+    sheet.Ui().name->setText("Forecast");
     sheet.OkButton()->click();
     EXPECT_EQ(sheet.ModalResult(), mrOk);
   });
@@ -907,8 +907,8 @@ TEST(ReportPropertiesSheet, ReadOnlyItemsAndCancel) {
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& sheet = As<TdxfmPSReportProperties>(d);
     EXPECT_EQ(sheet.windowTitle(), "Properties");
-    EXPECT_TRUE(sheet.NameBox()->isReadOnly());
-    EXPECT_EQ(sheet.NameBox()->palette().color(QPalette::Base), ColorToQColor(clBtnFace));
+    EXPECT_TRUE(sheet.Ui().name->isReadOnly());
+    EXPECT_EQ(sheet.Ui().name->palette().color(QPalette::Base), ColorToQColor(clBtnFace));
     sheet.CancelButton()->click();
   });
   EXPECT_FALSE(ReportPropertiesSheet(item));
@@ -998,10 +998,10 @@ TEST_F(LinkDialogsTest, ChosenDateAndTimeFormatsReachTheLinkAndTheHeader) {
 
   DialogScope scope([&](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmDateTimeFormats>(d);
-    EXPECT_EQ(dialog.DateList()->currentRow(), 0);
-    ClickItem(dialog.DateList(), isoDate);
-    ClickItem(dialog.TimeList(), 3);
-    dialog.AutoUpdateBox()->click();
+    EXPECT_EQ(dialog.Ui().dateList->currentRow(), 0);
+    ClickItem(dialog.Ui().dateList, isoDate);
+    ClickItem(dialog.Ui().timeList, 3);
+    dialog.Ui().autoUpdate->click();
     dialog.OkButton()->click();
   });
   EXPECT_TRUE(link->ShowDateTimeFormatsDialog());
@@ -1020,9 +1020,9 @@ TEST_F(LinkDialogsTest, DefaultMakesThePrinterTakeTheFormats) {
   MessageScope messages;
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmDateTimeFormats>(d);
-    ClickItem(dialog.DateList(), 5);
-    ClickItem(dialog.TimeList(), 2);
-    dialog.DefaultButton()->click();
+    ClickItem(dialog.Ui().dateList, 5);
+    ClickItem(dialog.Ui().timeList, 2);
+    dialog.Ui().defaultButton->click();
     dialog.OkButton()->click();
   });
   EXPECT_TRUE(link->ShowDateTimeFormatsDialog());
@@ -1041,12 +1041,12 @@ TEST_F(LinkDialogsTest, CancelledFormatDialogsChangeNothingAndTheHeaderStays) {
   const QImage before = Paint();
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     if (auto* dates = dynamic_cast<TdxfmDateTimeFormats*>(&d)) {
-      ClickItem(dates->DateList(), 4);
-      dates->AutoUpdateBox()->click();
+      ClickItem(dates->Ui().dateList, 4);
+      dates->Ui().autoUpdate->click();
     } else {
       auto& pages = As<TdxfmPageNumberFormat>(d);
-      ChooseEntry(pages.FormatList(), 4);
-      RetypeValue(pages.StartAtEdit(), "X");
+      ChooseEntry(pages.Ui().formats, 4);
+      RetypeValue(pages.Ui().startEdit, "X");
     }
     d.CancelButton()->click();
   });
@@ -1069,10 +1069,10 @@ TEST_F(LinkDialogsTest, PageNumberFormatAndStartPageReachTheLinkAndThePrinterOnR
   const QImage before = Paint();
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmPageNumberFormat>(d);
-    EXPECT_FALSE(dialog.ContinueButton()->isEnabled());  // the base link has no continuation
-    ChooseEntry(dialog.FormatList(), 4);
-    RetypeValue(dialog.StartAtEdit(), "XIV");
-    dialog.DefaultButton()->click();
+    EXPECT_FALSE(dialog.Ui().continueButton->isEnabled());  // the base link has no continuation
+    ChooseEntry(dialog.Ui().formats, 4);
+    RetypeValue(dialog.Ui().startEdit, "XIV");
+    dialog.Ui().defaultButton->click();
     dialog.OkButton()->click();
   });
   EXPECT_TRUE(link->ShowPageNumberFormatsDialog());
@@ -1085,7 +1085,7 @@ TEST_F(LinkDialogsTest, PageNumberFormatAndStartPageReachTheLinkAndThePrinterOnR
 
   // The dialog opens on the link's values, in their style.
   DialogScope again([](TCustomdxPSFmtDialog& d) {
-    EXPECT_EQ(As<TdxfmPageNumberFormat>(d).StartAtEdit()->text(), "XIV");
+    EXPECT_EQ(As<TdxfmPageNumberFormat>(d).Ui().startEdit->text(), "XIV");
     d.CancelButton()->click();
   });
   EXPECT_FALSE(link->ShowPageNumberFormatsDialog());
@@ -1101,13 +1101,13 @@ TEST_F(LinkDialogsTest, AcceptedTitleReachesTheLinkAndIsPainted) {
   AnswerFontDialogs([&](const TFont&) -> std::optional<TFont> { return font; });
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmReportTitleProperties>(d);
-    dialog.TextBox()->setFocus();
-    TypeText(*dialog.TextBox(), "Sales");
-    dialog.TransparentBox()->click();
-    dialog.ColorList()->setCurrentIndex(6);  // "Lime"
-    emit dialog.ColorList()->activated(6);
-    ChooseEntry(dialog.HorzList(), 2);
-    dialog.FontButton()->click();
+    dialog.Ui().text->setFocus();
+    TypeText(*dialog.Ui().text, "Sales");
+    dialog.Ui().transparent->click();
+    dialog.Ui().color->setCurrentIndex(6);  // "Lime"
+    emit dialog.Ui().color->activated(6);
+    ChooseEntry(dialog.Ui().horz, 2);
+    dialog.Ui().fontButton->click();
     dialog.OkButton()->click();
   });
   EXPECT_TRUE(link->ShowTitlePropertiesDialog());
@@ -1126,9 +1126,9 @@ TEST_F(LinkDialogsTest, CancelledTitleDialogChangesNothing) {
   link->SetReportTitleText("Old");
   DialogScope scope([](TCustomdxPSFmtDialog& d) {
     auto& dialog = As<TdxfmReportTitleProperties>(d);
-    dialog.TextBox()->setFocus();
-    TypeText(*dialog.TextBox(), "New");
-    dialog.TransparentBox()->click();
+    dialog.Ui().text->setFocus();
+    TypeText(*dialog.Ui().text, "New");
+    dialog.Ui().transparent->click();
     d.CancelButton()->click();
   });
   EXPECT_FALSE(link->ShowTitlePropertiesDialog());

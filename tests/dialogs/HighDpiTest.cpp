@@ -74,7 +74,7 @@ class HighDpiPageSetup : public ::testing::Test {
 TEST_F(HighDpiPageSetup, SampleAndOrientationPictureDrawOneDevicePixelLines) {
   if (qApp->devicePixelRatio() != 2.0) GTEST_SKIP() << "needs a device pixel ratio of 2";
   Run([&](TdxfmPageSetupDialog& w) {
-    TdxPreview& sample = *w.SamplePreview();
+    TdxPreview& sample = *w.Ui().sample;
     const QImage image = sample.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(image.size(), sample.size() * 2);
     const TRect c = sample.ClientRect();
@@ -118,7 +118,7 @@ TEST_F(HighDpiPageSetup, SampleAndOrientationPictureDrawOneDevicePixelLines) {
     EXPECT_EQ(PixelRGB(image, dev(c.Left + page.Left), midY), Rgb(clWindow));
 
     // The orientation picture's page the same.
-    TdxPreview& orientation = *w.OrientationPreview();
+    TdxPreview& orientation = *w.Ui().orientationPreview;
     const QImage picture = orientation.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const TRect oc = orientation.ClientRect();
     const TRect op = orientation.Pages()[0].Bounds;

@@ -207,7 +207,7 @@ class PageSetupDialogTest : public ::testing::Test {
     AnswerModal<TdxfmPageSetupDialog>([&](TdxfmPageSetupDialog& w) {
       ran = true;
       Activate(w);
-      w.WarningPane()->SetAnimationSpeed(0);
+      w.Ui().warningPane->SetAnimationSpeed(0);
       body(w);
     });
     const bool result = s.PageSetup(page, preview, print);
@@ -217,11 +217,11 @@ class PageSetupDialogTest : public ::testing::Test {
   }
   bool RunDialog(const std::function<void(TdxfmPageSetupDialog&)>& body, int page = 0) { return RunDialog(style, body, page); }
 
-  static double Box(TdxfmPageSetupDialog& w, TdxMarginBox box) { return w.MarginBox(box)->Value(); }
+  static double Box(TdxfmPageSetupDialog& w, TdxMarginBox box) { return w.Ui().marginBoxes[box]->Value(); }
   // Types a value into a margin box and leaves it.
   static void SetMargin(TdxfmPageSetupDialog& w, TdxMarginBox box, const std::string& text) {
-    TypeInto(w.MarginBox(box), text);
-    w.CancelButton()->setFocus();
+    TypeInto(w.Ui().marginBoxes[box], text);
+    w.Ui().cancel->setFocus();
   }
 
   bool withPrinter_ = true;
@@ -267,32 +267,32 @@ TEST_F(PageSetupDialogTest, CaptionTellsTheStyleOnlyUnderAManager) {
 TEST_F(PageSetupDialogTest, A4MillimetreMarginLimitsAndTheMarginCheck) {
   RunDialog(
       [&](TdxfmPageSetupDialog& w) {
-        EXPECT_EQ(w.Tabs()->currentIndex(), int(pstMargins));
-        EXPECT_EQ(w.MarginBox(mbTop)->LegendText(), "mm");
-        EXPECT_EQ(w.PaperWidthBox()->LegendText(), "mm");
+        EXPECT_EQ(w.Ui().tabs->currentIndex(), int(pstMargins));
+        EXPECT_EQ(w.Ui().marginBoxes[mbTop]->LegendText(), "mm");
+        EXPECT_EQ(w.Ui().paperWidth->LegendText(), "mm");
         for (TdxMarginBox box : {mbTop, mbBottom, mbHeader, mbFooter}) {
-          EXPECT_DOUBLE_EQ(w.MarginBox(box)->MinValue(), 0);
-          EXPECT_DOUBLE_EQ(w.MarginBox(box)->MaxValue(), 247);
+          EXPECT_DOUBLE_EQ(w.Ui().marginBoxes[box]->MinValue(), 0);
+          EXPECT_DOUBLE_EQ(w.Ui().marginBoxes[box]->MaxValue(), 247);
         }
-        EXPECT_DOUBLE_EQ(w.MarginBox(mbLeft)->MaxValue(), 160);
+        EXPECT_DOUBLE_EQ(w.Ui().marginBoxes[mbLeft]->MaxValue(), 160);
         EXPECT_DOUBLE_EQ(Box(w, mbTop), 12.7);
         EXPECT_DOUBLE_EQ(Box(w, mbHeader), 6.35);
         EXPECT_FALSE(w.MarginsInvalid());
-        EXPECT_FALSE(w.FixButton()->isEnabled());
+        EXPECT_FALSE(w.Ui().fix->isEnabled());
 
         // With header 10 the footer may go up to 237.
         SetMargin(w, mbHeader, "10");
         SetMargin(w, mbFooter, "238");
         EXPECT_TRUE(w.MarginsInvalid());
         EXPECT_EQ(w.FirstInvalidMargin(), std::optional<TdxMarginBox>(mbFooter));
-        EXPECT_TRUE(w.WarningPane()->State());
-        EXPECT_EQ(w.WarningPane()->Text(), "One or more margins has invalid values");
-        EXPECT_TRUE(w.FixButton()->isEnabled());
+        EXPECT_TRUE(w.Ui().warningPane->State());
+        EXPECT_EQ(w.Ui().warningPane->Text(), "One or more margins has invalid values");
+        EXPECT_TRUE(w.Ui().fix->isEnabled());
         SetMargin(w, mbFooter, "237");
         SetMargin(w, mbTop, "10");
         SetMargin(w, mbBottom, "237");
         EXPECT_FALSE(w.MarginsInvalid());
-        EXPECT_FALSE(w.WarningPane()->State());
+        EXPECT_FALSE(w.Ui().warningPane->State());
 
         // With header 10 and bottom 20 the top may range 10 .. 227.
         SetMargin(w, mbFooter, "5");
@@ -318,28 +318,28 @@ TEST_F(PageSetupDialogTest, A4MillimetreMarginLimitsAndTheMarginCheck) {
 TEST_F(PageSetupDialogTest, FixBringsInvalidValuesBackAndRestorePutsTheOriginalsBack) {
   RunDialog(
       [&](TdxfmPageSetupDialog& w) {
-        EXPECT_FALSE(w.RestoreButton()->isEnabled());
+        EXPECT_FALSE(w.Ui().restore->isEnabled());
         SetMargin(w, mbHeader, "100");
         SetMargin(w, mbTop, "50");
         ASSERT_TRUE(w.MarginsInvalid());
         EXPECT_FALSE(w.MarginsOutside());
-        EXPECT_TRUE(w.RestoreButton()->isEnabled());
+        EXPECT_TRUE(w.Ui().restore->isEnabled());
         // The sample hides its lines while the values are invalid.
-        EXPECT_FALSE(w.SamplePreview()->Margins().Top().Visible());
-        w.FixButton()->click();
+        EXPECT_FALSE(w.Ui().sample->Margins().Top().Visible());
+        w.Ui().fix->click();
         EXPECT_FALSE(w.MarginsInvalid());
         EXPECT_FALSE(w.FirstInvalidMargin());
         EXPECT_DOUBLE_EQ(Box(w, mbHeader), 100);
         EXPECT_DOUBLE_EQ(Box(w, mbTop), 100);
-        EXPECT_FALSE(w.FixButton()->isEnabled());
-        EXPECT_TRUE(w.SamplePreview()->Margins().Top().Visible());
-        EXPECT_EQ(w.SamplePreview()->Margins().Top().Value(), 1000);
-        EXPECT_EQ(w.SamplePreview()->Margins().Header().Value(), 1000);
+        EXPECT_FALSE(w.Ui().fix->isEnabled());
+        EXPECT_TRUE(w.Ui().sample->Margins().Top().Visible());
+        EXPECT_EQ(w.Ui().sample->Margins().Top().Value(), 1000);
+        EXPECT_EQ(w.Ui().sample->Margins().Header().Value(), 1000);
 
-        w.RestoreButton()->click();
+        w.Ui().restore->click();
         EXPECT_DOUBLE_EQ(Box(w, mbHeader), 6.35);
         EXPECT_DOUBLE_EQ(Box(w, mbTop), 12.7);
-        EXPECT_EQ(w.SamplePreview()->Margins().Header().Value(), 64);
+        EXPECT_EQ(w.Ui().sample->Margins().Header().Value(), 64);
         EXPECT_FALSE(w.MarginsInvalid());
         w.CloseWithCancel();
       },
@@ -363,18 +363,18 @@ TEST_F(PageSetupDialogTest, PrintableCheckUsesThePrintersOffsetsAndFixRaisesToTh
         EXPECT_TRUE(w.MarginsOutside());
         EXPECT_FALSE(w.MarginsInvalid());
         EXPECT_EQ(w.FirstOutsideMargin(), std::optional<TdxMarginBox>(mbLeft));
-        EXPECT_EQ(w.WarningPane()->Text(), "One or more margins are set outside the printable area of the page");
+        EXPECT_EQ(w.Ui().warningPane->Text(), "One or more margins are set outside the printable area of the page");
         SetMargin(w, mbFooter, "2");
         EXPECT_EQ(w.FirstOutsideMargin(), std::optional<TdxMarginBox>(mbFooter));
         // Top and bottom are not measured against the printer.
         SetMargin(w, mbTop, "7");
-        w.FixButton()->click();
+        w.Ui().fix->click();
         EXPECT_FALSE(w.MarginsOutside());
         EXPECT_GE(Box(w, mbLeft), x);
         EXPECT_LT(Box(w, mbLeft), x + 0.2);
         EXPECT_GE(Box(w, mbFooter), y);
         EXPECT_DOUBLE_EQ(Box(w, mbRight), 12.7);  // was inside already
-        EXPECT_FALSE(w.WarningPane()->State());
+        EXPECT_FALSE(w.Ui().warningPane->State());
         w.CloseWithCancel();
       },
       pstMargins);
@@ -385,7 +385,7 @@ TEST_F(PageSetupDialogTest, OKWithMarginsOutsideThePrintableAreaOffersFixOrIgnor
   EXPECT_TRUE(RunDialog(
       [&](TdxfmPageSetupDialog& w) {
         SetMargin(w, mbLeft, "2");
-        w.OKButton()->click();
+        w.Ui().ok->click();
         EXPECT_FALSE(w.Running());
       },
       pstMargins));
@@ -412,7 +412,7 @@ TEST_F(PageSetupDialogTest, OKWithMarginsOutsideThePrintableAreaOffersFixOrIgnor
         SetMargin(w, mbHeader, "2");
         SetMargin(w, mbTop, "1");
         ASSERT_TRUE(w.MarginsInvalid());
-        w.OKButton()->click();
+        w.Ui().ok->click();
       },
       pstMargins));
   ASSERT_EQ(Warnings.size(), 2u);
@@ -429,18 +429,18 @@ TEST_F(PageSetupDialogTest, LeavingTheMarginsTabWithInvalidValuesIsRefused) {
         SetMargin(w, mbHeader, "100");
         SetMargin(w, mbTop, "50");
         WarningAnswer = 2;  // "Close": nothing changes
-        w.Tabs()->setCurrentIndex(pstPage);
-        EXPECT_EQ(w.Tabs()->currentIndex(), int(pstMargins));
+        w.Ui().tabs->setCurrentIndex(pstPage);
+        EXPECT_EQ(w.Ui().tabs->currentIndex(), int(pstMargins));
         ASSERT_EQ(Warnings.size(), 1u);
         EXPECT_EQ(Warnings[0].Kind, pswInvalidMargins);
         EXPECT_TRUE(w.MarginsInvalid());
-        EXPECT_EQ(QApplication::focusWidget(), w.MarginBox(mbTop));
+        EXPECT_EQ(QApplication::focusWidget(), w.Ui().marginBoxes[mbTop]);
         WarningAnswer = 0;  // "&Fix": fixed, but the tab still stays
-        w.Tabs()->setCurrentIndex(pstPage);
-        EXPECT_EQ(w.Tabs()->currentIndex(), int(pstMargins));
+        w.Ui().tabs->setCurrentIndex(pstPage);
+        EXPECT_EQ(w.Ui().tabs->currentIndex(), int(pstMargins));
         EXPECT_FALSE(w.MarginsInvalid());
-        w.Tabs()->setCurrentIndex(pstPage);
-        EXPECT_EQ(w.Tabs()->currentIndex(), int(pstPage));
+        w.Ui().tabs->setCurrentIndex(pstPage);
+        EXPECT_EQ(w.Ui().tabs->currentIndex(), int(pstPage));
         w.CloseWithCancel();
       },
       pstMargins);
@@ -449,7 +449,7 @@ TEST_F(PageSetupDialogTest, LeavingTheMarginsTabWithInvalidValuesIsRefused) {
 TEST_F(PageSetupDialogTest, SampleDrawsTheGridBetweenTheMarginLinesOnlyWhileValid) {
   RunDialog(
       [&](TdxfmPageSetupDialog& w) {
-        TdxPreview* sample = w.SamplePreview();
+        TdxPreview* sample = w.Ui().sample;
         ASSERT_EQ(sample->PageCount(), 1);
         const TRect page = sample->Pages()[0].Bounds;
         auto px = [&](int tenths) { return sample->LengthToZoomedPixels(tenths); };
@@ -474,7 +474,7 @@ TEST_F(PageSetupDialogTest, SampleDrawsTheGridBetweenTheMarginLinesOnlyWhileVali
         EXPECT_EQ(PixelRGB(image, left - 2, top + 3), 0xFFFFFFu);  // the left margin stays empty
 
         // Centring moves the grid.
-        w.CenterHorizontallyBox()->click();
+        w.Ui().centerH->click();
         EXPECT_TRUE(w.WorkingPage().CenterOnPageH());
         const int width = page.Right - px(m[pmRight].Value()) - left;
         const int shift = (width - (width - 1) / 15 * 15) / 2;
@@ -496,7 +496,7 @@ TEST_F(PageSetupDialogTest, SampleDrawsTheGridBetweenTheMarginLinesOnlyWhileVali
 TEST_F(PageSetupDialogTest, DraggingASampleLineSetsItsBoxAndHoldsTheWindowOpen) {
   EXPECT_TRUE(RunDialog(
       [&](TdxfmPageSetupDialog& w) {
-        TdxPreview* sample = w.SamplePreview();
+        TdxPreview* sample = w.Ui().sample;
         TdxPreviewMargin& left = sample->Margins().Left();
         ASSERT_TRUE(sample->OptionsBehavior() & dxBit(pobAllowDragMargins));
         const TRect page = sample->Pages()[0].Bounds;
@@ -512,8 +512,8 @@ TEST_F(PageSetupDialogTest, DraggingASampleLineSetsItsBoxAndHoldsTheWindowOpen) 
         EXPECT_GT(left.Value(), 127);
         EXPECT_DOUBLE_EQ(Box(w, mbLeft), std::round(left.Value() * 10.0) / 100.0);
         EXPECT_TRUE(w.MarginsEdited());
-        EXPECT_TRUE(w.RestoreButton()->isEnabled());
-        w.OKButton()->click();
+        EXPECT_TRUE(w.Ui().restore->isEnabled());
+        w.Ui().ok->click();
         EXPECT_FALSE(w.Running());
       },
       pstMargins));
@@ -536,7 +536,7 @@ TEST_F(PageSetupDialogTest, CustomDrawingGetsTheContentAndTheBands) {
     QPainter painter(&image);
     {
       TCanvas canvas(painter);
-      w.DrawSampleContent(canvas, w.SamplePreview()->Pages()[0].Bounds);
+      w.DrawSampleContent(canvas, w.Ui().sample->Pages()[0].Bounds);
     }
     painter.end();
     EXPECT_EQ(drawn, &w.WorkingStyle());
@@ -554,7 +554,7 @@ TEST_F(PageSetupDialogTest, CustomDrawingGetsTheContentAndTheBands) {
 
 TEST_F(PageSetupDialogTest, PaperListFollowsThePrinterAndAChoiceSetsSizeAndLimits) {
   RunDialog([&](TdxfmPageSetupDialog& w) {
-    QListWidget* list = w.PaperList();
+    QListWidget* list = w.Ui().paperList;
     ASSERT_EQ(list->count(), 4);
     EXPECT_TRUE(list->isEnabled());
     EXPECT_EQ(list->currentRow(), RowOfKind(list, 9));
@@ -562,36 +562,36 @@ TEST_F(PageSetupDialogTest, PaperListFollowsThePrinterAndAChoiceSetsSizeAndLimit
     EXPECT_FALSE(list->item(RowOfKind(list, 9))->data(Qt::UserRole + 1).toBool());
     // The user-defined paper took the page's size.
     EXPECT_EQ(GetPrintDevice().PaperEntries()->back().Size(), (TPoint{2100, 2970}));
-    EXPECT_DOUBLE_EQ(w.PaperWidthBox()->Value(), 210);
-    EXPECT_DOUBLE_EQ(w.PaperHeightBox()->Value(), 297);
-    EXPECT_DOUBLE_EQ(w.PaperWidthBox()->MinValue(), 90);
-    EXPECT_DOUBLE_EQ(w.PaperWidthBox()->MaxValue(), 400);
-    EXPECT_DOUBLE_EQ(w.PaperHeightBox()->MinValue(), 120);
-    EXPECT_DOUBLE_EQ(w.PaperHeightBox()->MaxValue(), 600);
-    EXPECT_EQ(w.PaperSourceBox()->count(), 2);
-    EXPECT_EQ(w.PaperSourceBox()->currentIndex(), 0);
+    EXPECT_DOUBLE_EQ(w.Ui().paperWidth->Value(), 210);
+    EXPECT_DOUBLE_EQ(w.Ui().paperHeight->Value(), 297);
+    EXPECT_DOUBLE_EQ(w.Ui().paperWidth->MinValue(), 90);
+    EXPECT_DOUBLE_EQ(w.Ui().paperWidth->MaxValue(), 400);
+    EXPECT_DOUBLE_EQ(w.Ui().paperHeight->MinValue(), 120);
+    EXPECT_DOUBLE_EQ(w.Ui().paperHeight->MaxValue(), 600);
+    EXPECT_EQ(w.Ui().paperSource->count(), 2);
+    EXPECT_EQ(w.Ui().paperSource->currentIndex(), 0);
 
     list->setCurrentRow(RowOfKind(list, 1));  // Letter
     EXPECT_EQ(w.WorkingPage().DMPaper(), 1);
-    EXPECT_DOUBLE_EQ(w.PaperWidthBox()->Value(), 215.9);
-    EXPECT_DOUBLE_EQ(w.MarginBox(mbLeft)->MaxValue(), 165.9);
-    EXPECT_EQ(w.SamplePreview()->OriginalPageSize().Point(), (TPoint{2159, 2794}));
+    EXPECT_DOUBLE_EQ(w.Ui().paperWidth->Value(), 215.9);
+    EXPECT_DOUBLE_EQ(w.Ui().marginBoxes[mbLeft]->MaxValue(), 165.9);
+    EXPECT_EQ(w.Ui().sample->OriginalPageSize().Point(), (TPoint{2159, 2794}));
     EXPECT_TRUE(w.Modified());
 
     // A size typed by hand takes the page to the matching paper.
-    TypeInto(w.PaperWidthBox(), "210");
-    TypeInto(w.PaperHeightBox(), "297");
-    w.PaperSourceBox()->setFocus();
+    TypeInto(w.Ui().paperWidth, "210");
+    TypeInto(w.Ui().paperHeight, "297");
+    w.Ui().paperSource->setFocus();
     EXPECT_EQ(w.WorkingPage().DMPaper(), 9);
     EXPECT_EQ(list->currentRow(), RowOfKind(list, 9));
-    TypeInto(w.PaperWidthBox(), "150");
-    w.PaperSourceBox()->setFocus();
+    TypeInto(w.Ui().paperWidth, "150");
+    w.Ui().paperSource->setFocus();
     EXPECT_EQ(w.WorkingPage().OrientedPageSize(), (TPoint{150000, 297000}));
-    EXPECT_DOUBLE_EQ(w.MarginBox(mbLeft)->MaxValue(), 100);
+    EXPECT_DOUBLE_EQ(w.Ui().marginBoxes[mbLeft]->MaxValue(), 100);
 
     // A paper source choice goes to the page.
-    w.PaperSourceBox()->setCurrentIndex(1);
-    emit w.PaperSourceBox()->activated(1);
+    w.Ui().paperSource->setCurrentIndex(1);
+    emit w.Ui().paperSource->activated(1);
     EXPECT_EQ(w.WorkingPage().PaperSource(), 1);
     w.CloseWithCancel();
   });
@@ -600,24 +600,24 @@ TEST_F(PageSetupDialogTest, PaperListFollowsThePrinterAndAChoiceSetsSizeAndLimit
 
 TEST_F(PageSetupDialogTest, LandscapeExchangesWidthAndHeightWithTheirLimits) {
   EXPECT_TRUE(RunDialog([&](TdxfmPageSetupDialog& w) {
-    EXPECT_TRUE(w.PortraitButton()->isChecked());
-    w.LandscapeButton()->click();
+    EXPECT_TRUE(w.Ui().portrait->isChecked());
+    w.Ui().landscape->click();
     EXPECT_EQ(w.WorkingPage().Orientation(), poLandscape);
-    EXPECT_EQ(w.OrientationPreview()->Orientation(), ppoLandscape);
-    EXPECT_EQ(w.SamplePreview()->Orientation(), ppoLandscape);
-    EXPECT_DOUBLE_EQ(w.PaperWidthBox()->Value(), 297);
-    EXPECT_DOUBLE_EQ(w.PaperHeightBox()->Value(), 210);
-    EXPECT_DOUBLE_EQ(w.PaperWidthBox()->MinValue(), 120);
-    EXPECT_DOUBLE_EQ(w.PaperWidthBox()->MaxValue(), 600);
-    EXPECT_DOUBLE_EQ(w.PaperHeightBox()->MinValue(), 90);
-    EXPECT_DOUBLE_EQ(w.PaperHeightBox()->MaxValue(), 400);
-    EXPECT_DOUBLE_EQ(w.MarginBox(mbLeft)->MaxValue(), 247);
-    EXPECT_DOUBLE_EQ(w.MarginBox(mbTop)->MaxValue(), 160);
-    w.PortraitButton()->click();
-    EXPECT_DOUBLE_EQ(w.PaperWidthBox()->Value(), 210);
-    EXPECT_DOUBLE_EQ(w.PaperWidthBox()->MaxValue(), 400);
-    w.LandscapeButton()->click();
-    w.OKButton()->click();
+    EXPECT_EQ(w.Ui().orientationPreview->Orientation(), ppoLandscape);
+    EXPECT_EQ(w.Ui().sample->Orientation(), ppoLandscape);
+    EXPECT_DOUBLE_EQ(w.Ui().paperWidth->Value(), 297);
+    EXPECT_DOUBLE_EQ(w.Ui().paperHeight->Value(), 210);
+    EXPECT_DOUBLE_EQ(w.Ui().paperWidth->MinValue(), 120);
+    EXPECT_DOUBLE_EQ(w.Ui().paperWidth->MaxValue(), 600);
+    EXPECT_DOUBLE_EQ(w.Ui().paperHeight->MinValue(), 90);
+    EXPECT_DOUBLE_EQ(w.Ui().paperHeight->MaxValue(), 400);
+    EXPECT_DOUBLE_EQ(w.Ui().marginBoxes[mbLeft]->MaxValue(), 247);
+    EXPECT_DOUBLE_EQ(w.Ui().marginBoxes[mbTop]->MaxValue(), 160);
+    w.Ui().portrait->click();
+    EXPECT_DOUBLE_EQ(w.Ui().paperWidth->Value(), 210);
+    EXPECT_DOUBLE_EQ(w.Ui().paperWidth->MaxValue(), 400);
+    w.Ui().landscape->click();
+    w.Ui().ok->click();
   }));
   EXPECT_EQ(style.PrinterPage().Orientation(), poLandscape);
   EXPECT_EQ(style.PrinterPage().OrientedPageSize(), (TPoint{297000, 210000}));
@@ -625,8 +625,8 @@ TEST_F(PageSetupDialogTest, LandscapeExchangesWidthAndHeightWithTheirLimits) {
 
 TEST_F(PageSetupDialogTest, DoubleClickOnAnOrientationButtonClosesWithOK) {
   EXPECT_TRUE(RunDialog([&](TdxfmPageSetupDialog& w) {
-    w.LandscapeButton()->click();
-    DoubleClick(w.LandscapeButton());
+    w.Ui().landscape->click();
+    DoubleClick(w.Ui().landscape);
     EXPECT_FALSE(w.Running());
   }));
   EXPECT_EQ(style.PrinterPage().Orientation(), poLandscape);
@@ -634,11 +634,11 @@ TEST_F(PageSetupDialogTest, DoubleClickOnAnOrientationButtonClosesWithOK) {
 
 TEST_F(PageSetupDialogTest, PrintOrderAndShadingGoToThePage) {
   EXPECT_TRUE(RunDialog([&](TdxfmPageSetupDialog& w) {
-    EXPECT_TRUE(w.OverThenDownButton()->isChecked());
-    DoubleClick(w.PrintOrderPicture());
-    EXPECT_TRUE(w.DownThenOverButton()->isChecked());
-    w.GrayShadingBox()->click();
-    w.OKButton()->click();
+    EXPECT_TRUE(w.Ui().overThenDown->isChecked());
+    DoubleClick(w.Ui().orderPicture);
+    EXPECT_TRUE(w.Ui().downThenOver->isChecked());
+    w.Ui().grayShading->click();
+    w.Ui().ok->click();
   }));
   EXPECT_EQ(style.PrinterPage().PageOrder(), poDownThenOver);
   EXPECT_TRUE(style.PrinterPage().GrayShading());
@@ -648,8 +648,8 @@ TEST_F(PageSetupDialogTest, WithoutPrintersOnlyTheCustomPaperIsOfferedAndTheChec
   dxReplacePrintDevice(std::make_unique<PgsPrintDevice>());
   RunDialog(
       [&](TdxfmPageSetupDialog& w) {
-        ASSERT_EQ(w.PaperList()->count(), 1);
-        EXPECT_EQ(RowOfKind(w.PaperList(), 256), 0);
+        ASSERT_EQ(w.Ui().paperList->count(), 1);
+        EXPECT_EQ(RowOfKind(w.Ui().paperList, 256), 0);
         EXPECT_EQ(w.WorkingPage().OrientedPageSize(), (TPoint{210000, 297000}));
         EXPECT_EQ(w.PrintableOffsets(), (std::pair<double, double>{0, 0}));
         SetMargin(w, mbLeft, "0");
@@ -661,8 +661,8 @@ TEST_F(PageSetupDialogTest, WithoutPrintersOnlyTheCustomPaperIsOfferedAndTheChec
   // Without custom sizes nothing is left: the list is empty and disabled.
   style.AllowCustomPaperSizes = false;
   RunDialog([&](TdxfmPageSetupDialog& w) {
-    EXPECT_EQ(w.PaperList()->count(), 0);
-    EXPECT_FALSE(w.PaperList()->isEnabled());
+    EXPECT_EQ(w.Ui().paperList->count(), 0);
+    EXPECT_FALSE(w.Ui().paperList->isEnabled());
     EXPECT_EQ(w.WorkingPage().DMPaper(), 9);
     w.CloseWithCancel();
   });
@@ -681,26 +681,26 @@ TEST_F(PageSetupDialogTest, PermissionsLockTheirControls) {
       [&](TdxfmPageSetupDialog& w) {
         // The Scaling tab is gone, so the Page tab opens.
         EXPECT_FALSE(w.TabVisible(pstScaling));
-        EXPECT_EQ(w.Tabs()->currentIndex(), int(pstPage));
-        EXPECT_FALSE(w.PaperList()->isEnabled());
-        EXPECT_EQ(RowOfKind(w.PaperList(), 256), -1);  // no user-defined paper
-        EXPECT_EQ(w.PaperList()->count(), 3);
-        EXPECT_FALSE(w.PortraitButton()->isEnabled());
-        EXPECT_FALSE(w.LandscapeButton()->isEnabled());
-        EXPECT_TRUE(w.PaperWidthBox()->isReadOnly());
+        EXPECT_EQ(w.Ui().tabs->currentIndex(), int(pstPage));
+        EXPECT_FALSE(w.Ui().paperList->isEnabled());
+        EXPECT_EQ(RowOfKind(w.Ui().paperList, 256), -1);  // no user-defined paper
+        EXPECT_EQ(w.Ui().paperList->count(), 3);
+        EXPECT_FALSE(w.Ui().portrait->isEnabled());
+        EXPECT_FALSE(w.Ui().landscape->isEnabled());
+        EXPECT_TRUE(w.Ui().paperWidth->isReadOnly());
         for (TdxMarginBox box : {mbTop, mbBottom, mbLeft, mbRight, mbHeader, mbFooter}) {
-          EXPECT_TRUE(w.MarginBox(box)->isReadOnly());
-          EXPECT_EQ(w.MarginBox(box)->focusPolicy(), Qt::ClickFocus);
-          EXPECT_EQ(w.MarginBox(box)->palette().color(QPalette::Base), ColorToQColor(clBtnFace));
+          EXPECT_TRUE(w.Ui().marginBoxes[box]->isReadOnly());
+          EXPECT_EQ(w.Ui().marginBoxes[box]->focusPolicy(), Qt::ClickFocus);
+          EXPECT_EQ(w.Ui().marginBoxes[box]->palette().color(QPalette::Base), ColorToQColor(clBtnFace));
         }
-        EXPECT_FALSE(w.SamplePreview()->OptionsBehavior() & dxBit(pobAllowDragMargins));
+        EXPECT_FALSE(w.Ui().sample->OptionsBehavior() & dxBit(pobAllowDragMargins));
         // A spin step on a locked box only beeps.
         const int beeps = Beeps;
-        w.MarginBox(mbTop)->Step(1, btLine, btNext);
+        w.Ui().marginBoxes[mbTop]->Step(1, btLine, btNext);
         EXPECT_EQ(Beeps, beeps + 1);
         EXPECT_DOUBLE_EQ(Box(w, mbTop), 12.7);
-        EXPECT_FALSE(w.RestoreButton()->isEnabled());
-        EXPECT_TRUE(w.TextBox(hfbHeaderLeft)->isReadOnly());
+        EXPECT_FALSE(w.Ui().restore->isEnabled());
+        EXPECT_TRUE(w.Ui().textBoxes[hfbHeaderLeft]->isReadOnly());
         w.CloseWithCancel();
       },
       pstScaling);
@@ -716,17 +716,17 @@ TEST_F(PageSetupDialogTest, OptionsHideAndDisableGroupsAndTabs) {
   dialog.ActivePageIndex = pstMargins;
   AnswerModal<TdxfmPageSetupDialog>([&](TdxfmPageSetupDialog& w) {
     EXPECT_FALSE(w.TabVisible(pstMargins));
-    EXPECT_EQ(w.Tabs()->currentIndex(), int(pstPage));
+    EXPECT_EQ(w.Ui().tabs->currentIndex(), int(pstPage));
     EXPECT_TRUE(w.TabVisible(pstHeaderFooter));
-    EXPECT_FALSE(w.OverThenDownButton()->isEnabled());
-    EXPECT_FALSE(w.PrintOrderPicture()->isEnabled());
-    EXPECT_FALSE(w.BackgroundButton(false)->isEnabled());
-    EXPECT_TRUE(w.FontButton(false)->isEnabled());
-    EXPECT_TRUE(w.StyleCaptionPanel()->isHidden());
-    EXPECT_TRUE(w.FunctionsGroup()->isHidden());
-    EXPECT_FALSE(w.TextBox(hfbHeaderLeft)->isHidden());
-    EXPECT_TRUE(w.TextBox(hfbHeaderCenter)->isHidden());
-    EXPECT_TRUE(w.TextBox(hfbFooterRight)->isHidden());
+    EXPECT_FALSE(w.Ui().overThenDown->isEnabled());
+    EXPECT_FALSE(w.Ui().orderPicture->isEnabled());
+    EXPECT_FALSE(w.Ui().backgroundButtons[0]->isEnabled());
+    EXPECT_TRUE(w.Ui().fontButtons[0]->isEnabled());
+    EXPECT_TRUE(w.Ui().stylePanel->isHidden());
+    EXPECT_TRUE(w.Ui().functionsGroup->isHidden());
+    EXPECT_FALSE(w.Ui().textBoxes[hfbHeaderLeft]->isHidden());
+    EXPECT_TRUE(w.Ui().textBoxes[hfbHeaderCenter]->isHidden());
+    EXPECT_TRUE(w.Ui().textBoxes[hfbFooterRight]->isHidden());
     w.CloseWithCancel();
   });
   dialog.Execute();
@@ -749,7 +749,7 @@ TEST_F(PageSetupDialogTest, HiddenStyleNamePanelMakesTheWindowShorter) {
   int withPanel = 0, withoutPanel = 0, panel = 0;
   AnswerModal<TdxfmPageSetupDialog>([&](TdxfmPageSetupDialog& w) {
     withPanel = w.height();
-    panel = w.StyleCaptionPanel()->height();
+    panel = w.Ui().stylePanel->height();
     w.CloseWithCancel();
   });
   dialog.Execute();
@@ -768,14 +768,14 @@ TEST_F(PageSetupDialogTest, ButtonsMoveWhenTheirNeighboursAreHidden) {
   dialog.SetPrintStyle(&style);
   QRect print, preview, ok, cancel, help;
   AnswerModal<TdxfmPageSetupDialog>([&](TdxfmPageSetupDialog& w) {
-    print = w.PrintButton()->geometry();
-    preview = w.PreviewButton()->geometry();
-    ok = w.OKButton()->geometry();
-    cancel = w.CancelButton()->geometry();
-    help = w.HelpButton()->geometry();
-    EXPECT_TRUE(w.HelpButton()->isHidden());
-    EXPECT_TRUE(w.OptionsButton()->isHidden());  // the standard style has no options dialog
-    EXPECT_FALSE(w.PreviewButton()->isHidden());
+    print = w.Ui().print->geometry();
+    preview = w.Ui().preview->geometry();
+    ok = w.Ui().ok->geometry();
+    cancel = w.Ui().cancel->geometry();
+    help = w.Ui().help->geometry();
+    EXPECT_TRUE(w.Ui().help->isHidden());
+    EXPECT_TRUE(w.Ui().options->isHidden());  // the standard style has no options dialog
+    EXPECT_FALSE(w.Ui().preview->isHidden());
     w.CloseWithCancel();
   });
   dialog.Execute();
@@ -786,19 +786,19 @@ TEST_F(PageSetupDialogTest, ButtonsMoveWhenTheirNeighboursAreHidden) {
   dialog.ButtonsVisible &= ~dxBit(psbPrint);
   dialog.HelpContext = 7;
   AnswerModal<TdxfmPageSetupDialog>([&](TdxfmPageSetupDialog& w) {
-    EXPECT_TRUE(w.PrintButton()->isHidden());
-    EXPECT_EQ(w.PreviewButton()->geometry().x(), print.x());
-    EXPECT_FALSE(w.HelpButton()->isHidden());
-    EXPECT_EQ(w.OKButton()->geometry().x() + w.OKButton()->width() + 6, w.CancelButton()->geometry().x());
-    EXPECT_EQ(w.CancelButton()->geometry().x(), ok.x());
+    EXPECT_TRUE(w.Ui().print->isHidden());
+    EXPECT_EQ(w.Ui().preview->geometry().x(), print.x());
+    EXPECT_FALSE(w.Ui().help->isHidden());
+    EXPECT_EQ(w.Ui().ok->geometry().x() + w.Ui().ok->width() + 6, w.Ui().cancel->geometry().x());
+    EXPECT_EQ(w.Ui().cancel->geometry().x(), ok.x());
     w.CloseWithCancel();
   });
   dialog.Execute();
 
   // Without a wish for a preview result the style's entry hides the button.
   RunDialog(style, [&](TdxfmPageSetupDialog& w) {
-    EXPECT_TRUE(w.PreviewButton()->isHidden());
-    EXPECT_TRUE(w.PrintButton()->isHidden());
+    EXPECT_TRUE(w.Ui().preview->isHidden());
+    EXPECT_TRUE(w.Ui().print->isHidden());
     w.CloseWithCancel();
   });
 }
@@ -808,14 +808,14 @@ TEST_F(PageSetupDialogTest, ButtonsMoveWhenTheirNeighboursAreHidden) {
 TEST_F(PageSetupDialogTest, HeaderAndFooterTextsAreEditedAndStored) {
   EXPECT_TRUE(RunDialog(
       [&](TdxfmPageSetupDialog& w) {
-        QToolBar* bar = w.FunctionToolBar();
+        QToolBar* bar = w.Ui().functionBar;
         const std::vector<QToolButton*> functions = dxHFToolBarFunctionButtons(*bar);
         ASSERT_EQ(int(functions.size()), GetHFFunctionLibrary()->Count());
         EXPECT_EQ(dxHFToolBarAutoTextButton(*bar), nullptr);  // no manager
         EXPECT_FALSE(bar->isEnabled());
         EXPECT_EQ(functions[0]->toolTip().toStdString(), GetHFFunctionLibrary()->Functions(0)->Hint());
 
-        QPlainTextEdit* left = w.TextBox(hfbHeaderLeft);
+        QPlainTextEdit* left = w.Ui().textBoxes[hfbHeaderLeft];
         left->setFocus();
         EXPECT_EQ(w.ActiveTextBox(), std::optional<TdxHFSectionBox>(hfbHeaderLeft));
         EXPECT_TRUE(bar->isEnabled());
@@ -825,18 +825,18 @@ TEST_F(PageSetupDialogTest, HeaderAndFooterTextsAreEditedAndStored) {
         w.AlignmentButton(taBottom)->click();
 
         // Moving to another text box keeps the tool bars.
-        QPlainTextEdit* right = w.TextBox(hfbFooterRight);
+        QPlainTextEdit* right = w.Ui().textBoxes[hfbFooterRight];
         right->setFocus();
         right->selectAll();
         EXPECT_TRUE(bar->isEnabled());
         EXPECT_EQ(w.ActiveTextBox(), std::optional<TdxHFSectionBox>(hfbFooterRight));
         right->insertPlainText("Footer text");
-        w.ReverseBox()->setFocus();
+        w.Ui().reverse->setFocus();
         EXPECT_FALSE(bar->isEnabled());
         EXPECT_FALSE(w.AlignmentButton(taTop)->isEnabled());
         EXPECT_FALSE(w.ActiveTextBox());
-        w.ReverseBox()->click();
-        w.OKButton()->click();
+        w.Ui().reverse->click();
+        w.Ui().ok->click();
       },
       pstHeaderFooter));
   const TdxPrinterPage& page = style.PrinterPage();
@@ -850,9 +850,9 @@ TEST_F(PageSetupDialogTest, EscapeInATextBoxCancels) {
   const TdxStrings before = style.PrinterPage().PageFooter().CenterTitle();
   EXPECT_FALSE(RunDialog(
       [&](TdxfmPageSetupDialog& w) {
-        w.TextBox(hfbFooterCenter)->setFocus();
-        w.TextBox(hfbFooterCenter)->insertPlainText("changed");
-        SendKey(*w.TextBox(hfbFooterCenter), Qt::Key_Escape);
+        w.Ui().textBoxes[hfbFooterCenter]->setFocus();
+        w.Ui().textBoxes[hfbFooterCenter]->insertPlainText("changed");
+        SendKey(*w.Ui().textBoxes[hfbFooterCenter], Qt::Key_Escape);
         EXPECT_FALSE(w.Running());
       },
       pstHeaderFooter));
@@ -871,26 +871,26 @@ TEST_F(PageSetupDialogTest, AutoTextFillsTheFooterBoxesOrTheFocusedBox) {
   EXPECT_TRUE(RunDialog(
       *managed,
       [&](TdxfmPageSetupDialog& w) {
-        EXPECT_FALSE(w.StyleCaptionPanel()->isHidden());
-        EXPECT_EQ(w.StyleNameBox()->text(), "Standard");
-        QToolButton* autoText = dxHFToolBarAutoTextButton(*w.FunctionToolBar());
+        EXPECT_FALSE(w.Ui().stylePanel->isHidden());
+        EXPECT_EQ(w.Ui().styleName->text(), "Standard");
+        QToolButton* autoText = dxHFToolBarAutoTextButton(*w.Ui().functionBar);
         ASSERT_NE(autoText, nullptr);
         ASSERT_NE(autoText->menu(), nullptr);
         EXPECT_EQ(autoText->menu()->actions().size(), qsizetype(entries.size()));
-        for (int i = 0; i < 6; ++i) w.TextBox(TdxHFSectionBox(i))->clear();
+        for (int i = 0; i < 6; ++i) w.Ui().textBoxes[(TdxHFSectionBox(i))]->clear();
 
-        w.TextBox(hfbFooterLeft)->setFocus();
+        w.Ui().textBoxes[hfbFooterLeft]->setFocus();
         autoText->menu()->actions()[int(three - entries.begin())]->trigger();
-        EXPECT_EQ(w.TextBox(hfbFooterLeft)->toPlainText(), "[User Name]");
-        EXPECT_EQ(w.TextBox(hfbFooterCenter)->toPlainText(), "Page [Page #]");
-        EXPECT_EQ(w.TextBox(hfbFooterRight)->toPlainText(), "[Date Printed]");
-        EXPECT_EQ(w.TextBox(hfbHeaderLeft)->toPlainText(), "");
+        EXPECT_EQ(w.Ui().textBoxes[hfbFooterLeft]->toPlainText(), "[User Name]");
+        EXPECT_EQ(w.Ui().textBoxes[hfbFooterCenter]->toPlainText(), "Page [Page #]");
+        EXPECT_EQ(w.Ui().textBoxes[hfbFooterRight]->toPlainText(), "[Date Printed]");
+        EXPECT_EQ(w.Ui().textBoxes[hfbHeaderLeft]->toPlainText(), "");
 
-        w.TextBox(hfbHeaderCenter)->setFocus();
+        w.Ui().textBoxes[hfbHeaderCenter]->setFocus();
         w.InsertAutoText(int(one - entries.begin()));
-        EXPECT_EQ(w.TextBox(hfbHeaderCenter)->toPlainText(), "Created By [User Name]");
-        EXPECT_EQ(w.TextBox(hfbHeaderLeft)->toPlainText(), "");
-        w.OKButton()->click();
+        EXPECT_EQ(w.Ui().textBoxes[hfbHeaderCenter]->toPlainText(), "Created By [User Name]");
+        EXPECT_EQ(w.Ui().textBoxes[hfbHeaderLeft]->toPlainText(), "");
+        w.Ui().ok->click();
       },
       pstHeaderFooter));
   EXPECT_EQ(managed->PrinterPage().PageFooter().CenterTitle(), (TdxStrings{"Page [Page #]"}));
@@ -917,20 +917,20 @@ TEST_F(PageSetupDialogTest, FontsAndBackgroundsOfTheBands) {
       [&](TdxfmPageSetupDialog& w) {
         const QImage before = w.BackgroundPicture(false);
         EXPECT_EQ(before.width(), 95);
-        EXPECT_EQ(before.height(), w.BackgroundButton(false)->height() - 10);
+        EXPECT_EQ(before.height(), w.Ui().backgroundButtons[0]->height() - 10);
         // No fill: button face behind the "[No Fill]" text, and the arrow part.
         EXPECT_EQ(PixelRGB(before, 2, 1), kBtnFace);
         EXPECT_EQ(PixelRGB(before, 75 + 2, 1), kBtnShadow);
         EXPECT_EQ(PixelRGB(before, 75 + 3, 1), kBtnHighlight);
 
-        w.FontButton(false)->click();
-        EXPECT_EQ(w.FontDescriptionBox(false)->text().toStdString(), FormatFontInfo(chosen));
-        EXPECT_EQ(w.FontDescriptionBox(false)->palette().color(QPalette::Text), ColorToQColor(clRed));
-        w.BackgroundButton(false)->click();
+        w.Ui().fontButtons[0]->click();
+        EXPECT_EQ(w.Ui().fontBoxes[0]->text().toStdString(), FormatFontInfo(chosen));
+        EXPECT_EQ(w.Ui().fontBoxes[0]->palette().color(QPalette::Text), ColorToQColor(clRed));
+        w.Ui().backgroundButtons[0]->click();
         const QImage after = w.BackgroundPicture(false);
         EXPECT_EQ(PixelRGB(after, 37, after.height() / 2), 0xFF0400u);
         EXPECT_EQ(PixelRGB(after, 1, 1), kBtnShadow);
-        w.OKButton()->click();
+        w.Ui().ok->click();
       },
       pstHeaderFooter));
   EXPECT_EQ(offered.Name, "Tahoma");
@@ -945,15 +945,15 @@ TEST_F(PageSetupDialogTest, FontsAndBackgroundsOfTheBands) {
 TEST_F(PageSetupDialogTest, ScalingToFitAndBackToAPercentage) {
   EXPECT_TRUE(RunDialog(
       [&](TdxfmPageSetupDialog& w) {
-        EXPECT_TRUE(w.AdjustToButton()->isChecked());
-        EXPECT_EQ(w.ScaleFactorBox()->AsInteger(), 100);
-        w.FitToButton()->click();
-        EXPECT_EQ(QApplication::focusWidget(), w.FitWideBox());
+        EXPECT_TRUE(w.Ui().adjustTo->isChecked());
+        EXPECT_EQ(w.Ui().scaleFactor->AsInteger(), 100);
+        w.Ui().fitTo->click();
+        EXPECT_EQ(QApplication::focusWidget(), w.Ui().fitWide);
         EXPECT_EQ(w.WorkingPage().ScaleMode(), smFit);
-        TypeInto(w.FitWideBox(), "2");
-        TypeInto(w.FitTallBox(), "3");
-        w.OKButton()->setFocus();
-        w.OKButton()->click();
+        TypeInto(w.Ui().fitWide, "2");
+        TypeInto(w.Ui().fitTall, "3");
+        w.Ui().ok->setFocus();
+        w.Ui().ok->click();
       },
       pstScaling));
   EXPECT_EQ(style.PrinterPage().ScaleMode(), smFit);
@@ -962,11 +962,11 @@ TEST_F(PageSetupDialogTest, ScalingToFitAndBackToAPercentage) {
 
   EXPECT_TRUE(RunDialog(
       [&](TdxfmPageSetupDialog& w) {
-        EXPECT_TRUE(w.FitToButton()->isChecked());
-        TypeInto(w.ScaleFactorBox(), "50");
-        EXPECT_TRUE(w.AdjustToButton()->isChecked());
+        EXPECT_TRUE(w.Ui().fitTo->isChecked());
+        TypeInto(w.Ui().scaleFactor, "50");
+        EXPECT_TRUE(w.Ui().adjustTo->isChecked());
         // Enter takes the focused box's value before closing.
-        SendKey(*w.ScaleFactorBox(), Qt::Key_Return);
+        SendKey(*w.Ui().scaleFactor, Qt::Key_Return);
         EXPECT_FALSE(w.Running());
       },
       pstScaling));
@@ -984,8 +984,8 @@ TEST_F(PageSetupDialogTest, OnlyOKAfterAChangeWritesBack) {
   // Cancel after a change: nothing.
   EXPECT_FALSE(RunDialog([&](TdxfmPageSetupDialog& w) {
     SetMargin(w, mbLeft, "30");
-    w.GrayShadingBox()->click();
-    w.CancelButton()->click();
+    w.Ui().grayShading->click();
+    w.Ui().cancel->click();
   }, pstMargins));
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(style.PrinterPage().Margins().Left(), 12700);
@@ -994,7 +994,7 @@ TEST_F(PageSetupDialogTest, OnlyOKAfterAChangeWritesBack) {
   // OK without a change: nothing either.
   EXPECT_TRUE(RunDialog([&](TdxfmPageSetupDialog& w) {
     EXPECT_FALSE(w.Modified());
-    w.OKButton()->click();
+    w.Ui().ok->click();
   }));
   EXPECT_EQ(changes, 0);
 
@@ -1002,7 +1002,7 @@ TEST_F(PageSetupDialogTest, OnlyOKAfterAChangeWritesBack) {
   EXPECT_TRUE(RunDialog([&](TdxfmPageSetupDialog& w) {
     SetMargin(w, mbLeft, "30");
     SetMargin(w, mbRight, "25.5");
-    w.OKButton()->click();
+    w.Ui().ok->click();
   }, pstMargins));
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(style.PrinterPage().Margins().Left(), 30000);
@@ -1036,8 +1036,8 @@ TEST_F(PageSetupDialogTest, PreviewButtonClosesWithOKAndMakesTheStyleCurrent) {
   ASSERT_EQ(manager.CurrentStyle(), a);
   bool preview = false, print = false;
   EXPECT_TRUE(RunDialog(*b, [&](TdxfmPageSetupDialog& w) {
-    EXPECT_FALSE(w.PreviewButton()->isHidden());
-    w.PreviewButton()->click();
+    EXPECT_FALSE(w.Ui().preview->isHidden());
+    w.Ui().preview->click();
   }, 0, &preview, &print));
   EXPECT_TRUE(preview);
   EXPECT_FALSE(print);
@@ -1054,18 +1054,18 @@ TEST_F(PageSetupDialogTest, DuplicateStyleNameIsRefused) {
   EXPECT_TRUE(RunDialog(
       *a,
       [&](TdxfmPageSetupDialog& w) {
-        EXPECT_EQ(QApplication::focusWidget(), w.StyleNameBox());
-        TypeInto(w.StyleNameBox(), "beta");
-        w.PreviewButton()->click();
+        EXPECT_EQ(QApplication::focusWidget(), w.Ui().styleName);
+        TypeInto(w.Ui().styleName, "beta");
+        w.Ui().preview->click();
         EXPECT_TRUE(w.Running());
         EXPECT_FALSE(w.PreviewChosen());
         ASSERT_EQ(Messages.size(), 1u);
         EXPECT_EQ(Messages[0], "The style name \"beta\" already exists. Please supply another name.");
-        EXPECT_EQ(QApplication::focusWidget(), w.StyleNameBox());
-        TypeInto(w.StyleNameBox(), "Gamma");
-        w.OKButton()->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), w.Ui().styleName);
+        TypeInto(w.Ui().styleName, "Gamma");
+        w.Ui().ok->setFocus();
         EXPECT_EQ(w.windowTitle(), "Page Setup: Gamma");
-        w.OKButton()->click();
+        w.Ui().ok->click();
       },
       pstMargins, &preview));
   EXPECT_FALSE(preview);
@@ -1135,9 +1135,9 @@ TEST_F(PageSetupLinkTest, AcceptedChangesReachTheLinksPageAndRepaginate) {
   // OK after a change: taken back, laid out once.
   bool preview = true, print = true;
   AnswerModal<TdxfmPageSetupDialog>([&](TdxfmPageSetupDialog& w) {
-    EXPECT_FALSE(w.PreviewButton()->isHidden());
+    EXPECT_FALSE(w.Ui().preview->isHidden());
     SetMargin(w, mbLeft, "40");
-    w.OKButton()->click();
+    w.Ui().ok->click();
   });
   EXPECT_TRUE(printer.PageSetup(pstMargins, &preview, &print));
   EXPECT_FALSE(preview);
@@ -1148,7 +1148,7 @@ TEST_F(PageSetupLinkTest, AcceptedChangesReachTheLinksPageAndRepaginate) {
 
   // OK without a change: nothing to take back.
   calculations = link->Calculations();
-  AnswerModal<TdxfmPageSetupDialog>([&](TdxfmPageSetupDialog& w) { w.OKButton()->click(); });
+  AnswerModal<TdxfmPageSetupDialog>([&](TdxfmPageSetupDialog& w) { w.Ui().ok->click(); });
   EXPECT_TRUE(printer.PageSetup(0));
   EXPECT_EQ(link->Calculations(), calculations);
 }
@@ -1162,7 +1162,7 @@ TEST_F(PageSetupLinkTest, LinkWithAManagerEditsTheCurrentStyle) {
   AnswerModal<TdxfmPageSetupDialog>([&](TdxfmPageSetupDialog& w) {
     EXPECT_EQ(w.SourceStyle(), current);
     SetMargin(w, mbRight, "33");
-    w.OKButton()->click();
+    w.Ui().ok->click();
   });
   EXPECT_TRUE(printer.PageSetup(pstMargins));
   EXPECT_EQ(current->PrinterPage().Margins().Right(), 33000);
@@ -1231,9 +1231,9 @@ TEST(BackgroundPaletteTest, ChoicesChangeTheBackgroundAndDismissingDoesNot) {
   // "Fill Effects..." runs the fill-effects dialog and answers what it did.
   AnswerModal<TdxPSDialogForm>([](TdxPSDialogForm& form) {
     auto& dialog = dynamic_cast<TdxFEFDialog&>(form);
-    dialog.Tabs()->setCurrentIndex(TdxFEFDialog::fpPicture);
+    dialog.Ui().tabs->setCurrentIndex(TdxFEFDialog::fpPicture);
     dialog.PastePicture();
-    dialog.OKButton()->click();
+    dialog.Ui().ok->click();
   });
   TBitmap pasted;
   pasted.SetImage(MakeTestImage(20, 10));

@@ -73,10 +73,10 @@ class CupsPrint : public ::testing::Test {
   }
   static int IndexOf(QComboBox* list, const QString& text) { return list->findText(text, Qt::MatchExactly); }
   static void Choose(TdxfmPrintDialog& d, const QString& printer) {
-    const int index = IndexOf(d.Printers(), printer);
+    const int index = IndexOf(d.Ui().cbxPrinters, printer);
     ASSERT_GE(index, 0) << printer.toStdString();
-    d.Printers()->setCurrentIndex(index);
-    emit d.Printers()->activated(index);
+    d.Ui().cbxPrinters->setCurrentIndex(index);
+    emit d.Ui().cbxPrinters->activated(index);
   }
 
   std::string sandbox_, socket_, port_;
@@ -89,24 +89,24 @@ class CupsPrint : public ::testing::Test {
 TEST_F(CupsPrint, PrinterListAndState) {
   DialogRecords records;
   RunPrintDialog(records, [&](TdxfmPrintDialog& d) {
-    QComboBox* list = d.Printers();
+    QComboBox* list = d.Ui().cbxPrinters;
     const int pdf = IndexOf(list, "ArdelPDF"), margins = IndexOf(list, "ArdelPDFMargins");
     ASSERT_GE(pdf, 0);
     ASSERT_GE(margins, 0);
     EXPECT_EQ(list->currentIndex(), pdf);  // the scheduler's default
     EXPECT_NE(list->itemIcon(pdf).pixmap(16, 16).toImage(), list->itemIcon(margins).pixmap(16, 16).toImage());
-    EXPECT_EQ(d.StatusValue()->text(), "Ready");
-    EXPECT_EQ(d.TypeValue()->text(), "Generic CUPS-PDF Printer (w/ options)");
-    EXPECT_TRUE(d.WhereValue()->text().startsWith("cups-pdf:/ardel-")) << d.WhereValue()->text().toStdString();
-    EXPECT_EQ(d.CommentValue()->text(), "Ardel test PDF printer (sandbox)");
-    EXPECT_EQ(d.Copies()->MaxValue(), 9999);
+    EXPECT_EQ(d.Ui().lblStatusValue->text(), "Ready");
+    EXPECT_EQ(d.Ui().lblTypeValue->text(), "Generic CUPS-PDF Printer (w/ options)");
+    EXPECT_TRUE(d.Ui().lblWhereValue->text().startsWith("cups-pdf:/ardel-")) << d.Ui().lblWhereValue->text().toStdString();
+    EXPECT_EQ(d.Ui().lblCommentValue->text(), "Ardel test PDF printer (sandbox)");
+    EXPECT_EQ(d.Ui().sePageCopies->MaxValue(), 9999);
 
     Choose(d, "ArdelPDFMargins");
-    EXPECT_EQ(d.TypeValue()->text(), "Generic CUPS-PDF Printer (margins)");
-    EXPECT_EQ(d.CommentValue()->text(), "Ardel test PDF printer with margins (sandbox)");
-    EXPECT_EQ(d.CancelButton()->text(), "Close");
+    EXPECT_EQ(d.Ui().lblTypeValue->text(), "Generic CUPS-PDF Printer (margins)");
+    EXPECT_EQ(d.Ui().lblCommentValue->text(), "Ardel test PDF printer with margins (sandbox)");
+    EXPECT_EQ(d.Ui().btnCancel->text(), "Close");
     Choose(d, "ArdelPDF");
-    d.CancelButton()->click();
+    d.Ui().btnCancel->click();
   });
   EXPECT_TRUE(messages.empty());
 }
@@ -129,15 +129,15 @@ TEST_F(CupsPrint, StoppedPrinterShowsPausedAndItsWaitingJobs) {
   const std::string note = dir.Write("note.txt", std::string("waiting\n"));
   RunPrintDialog(records, [&](TdxfmPrintDialog& d) {
     Choose(d, "ArdelPDFMargins");
-    EXPECT_EQ(d.StatusValue()->text(), "Paused");
-    EXPECT_EQ(d.StatusValue()->palette().color(QPalette::WindowText), ColorToQColor(clHighlight));
+    EXPECT_EQ(d.Ui().lblStatusValue->text(), "Paused");
+    EXPECT_EQ(d.Ui().lblStatusValue->palette().color(QPalette::WindowText), ColorToQColor(clHighlight));
 
     int lp = 0;
     ShellOutput("lp -h '" + socket_ + "' -d ArdelPDFMargins '" + note + "'", &lp);
     ASSERT_EQ(lp, 0);
     d.ReadPrinterState();
-    EXPECT_EQ(d.StatusValue()->text(), "Printing: 1 document(s) waiting");
-    d.CancelButton()->click();
+    EXPECT_EQ(d.Ui().lblStatusValue->text(), "Printing: 1 document(s) waiting");
+    d.Ui().btnCancel->click();
   });
 }
 
@@ -155,11 +155,11 @@ TEST_F(CupsPrint, OnePageTwoCopiesCollated) {
   AnswerModal<TdxfmPrintDialog>([&](TdxfmPrintDialog& d) {
     QApplication::setActiveWindow(&d);
     Choose(d, "ArdelPDF");
-    d.PageRangesButton()->click();
-    d.PageRangesEdit()->setText("1");
-    d.Copies()->SetValue(2);
-    d.CollateCheck()->click();
-    d.OKButton()->click();
+    d.Ui().rbtnPageRanges->click();
+    d.Ui().edPageRanges->setText("1");
+    d.Ui().sePageCopies->SetValue(2);
+    d.Ui().chbxCollate->click();
+    d.Ui().btnOK->click();
   });
   EXPECT_TRUE(printer.Print(true));
   ASSERT_GT(jobId, 0);
@@ -203,10 +203,10 @@ TEST_F(CupsPrint, PrinterOptionsTravelWithTheJob) {
       dialog->accept();
     });
     poll.start(20);
-    d.PropertiesButton()->click();
+    d.Ui().btnPrinterProperties->click();
     poll.stop();
-    EXPECT_EQ(d.CancelButton()->text(), "Close");
-    d.OKButton()->click();
+    EXPECT_EQ(d.Ui().btnCancel->text(), "Close");
+    d.Ui().btnOK->click();
   });
   EXPECT_TRUE(printer.Print(true));
   EXPECT_EQ(resolutions, (std::vector<QString>{"150 dpi", "300 dpi", "600 dpi", "1200 dpi", "2400 dpi"}));
@@ -266,19 +266,19 @@ TEST_F(CupsPrint, NetworkPrinterByAddress) {
   } remove{this, &connected};
   DialogRecords records;
   RunPrintDialog(records, [&](TdxfmPrintDialog& d) {
-    const int before = d.Printers()->count();
-    if (d.NetworkButton()->isEnabled()) {
-      d.NetworkButton()->click();
+    const int before = d.Ui().cbxPrinters->count();
+    if (d.Ui().btnNetwork->isEnabled()) {
+      d.Ui().btnNetwork->click();
     } else {  // no network here: the device connects it, the dialog shows it
       ASSERT_TRUE(GetPrintDevice().ConnectNetworkPrinter(&d));
     }
     for (const TdxPrinterEntry& e : GetPrintDevice().PrinterEntries())
       if (e.DisplayName.rfind("ArdelPDF_", 0) == 0) connected = e.DisplayName;
     ASSERT_FALSE(connected.empty());
-    if (d.CancelButton()->text() == "Close") {
-      EXPECT_EQ(d.Printers()->count(), before + 1);
+    if (d.Ui().btnCancel->text() == "Close") {
+      EXPECT_EQ(d.Ui().cbxPrinters->count(), before + 1);
     }
-    d.CancelButton()->click();
+    d.Ui().btnCancel->click();
   });
   EXPECT_TRUE(messages.empty());
   // A queue that prints there is used again, not made twice.
@@ -289,8 +289,8 @@ TEST_F(CupsPrint, NetworkPrinterByAddress) {
   // It prints like any other.
   RunPrintDialog(records, [&](TdxfmPrintDialog& d) {
     Choose(d, QString::fromStdString(connected));
-    EXPECT_EQ(d.WhereValue()->text().toStdString(), address);
-    EXPECT_EQ(d.StatusValue()->text(), "Ready");
-    d.CancelButton()->click();
+    EXPECT_EQ(d.Ui().lblWhereValue->text().toStdString(), address);
+    EXPECT_EQ(d.Ui().lblStatusValue->text(), "Ready");
+    d.Ui().btnCancel->click();
   });
 }

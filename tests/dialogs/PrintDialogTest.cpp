@@ -133,22 +133,22 @@ TEST(PrintDialogPageRanges, HugeRangesAreJudgedByArithmetic) {
 TEST_F(PrintDialogTest, PageRangeMessagesKeepTheDialogOpen) {
   records.dialog.MaxPage = 10;
   bool result = Run([&](TdxfmPrintDialog& d) {
-    QLineEdit* edit = d.PageRangesEdit();
-    d.PageRangesButton()->click();
+    QLineEdit* edit = d.Ui().edPageRanges;
+    d.Ui().rbtnPageRanges->click();
     EXPECT_TRUE(edit->hasFocus());
 
-    d.OKButton()->click();  // nothing typed
+    d.Ui().btnOK->click();  // nothing typed
     edit->setText("12-5");
-    d.OKButton()->click();
+    d.Ui().btnOK->click();
     edit->setText("1,x");  // pasted: the keys would refuse the letter
-    d.OKButton()->click();
+    d.Ui().btnOK->click();
     edit->setText("1,3,5-12");
-    d.OKButton()->click();
+    d.Ui().btnOK->click();
     edit->setText("1-2000000000");
-    d.OKButton()->click();
+    d.Ui().btnOK->click();
     EXPECT_EQ(d.ModalResult(), mrNone);
     EXPECT_TRUE(edit->hasFocus());
-    d.CancelButton()->click();
+    d.Ui().btnCancel->click();
   });
   EXPECT_FALSE(result);
   EXPECT_EQ(messages, (std::vector<std::string>{M::EnterPageNumbers, M::InvalidPageRanges, M::InvalidPageRanges,
@@ -163,9 +163,9 @@ TEST_F(PrintDialogTest, PageRangeMessagesKeepTheDialogOpen) {
 TEST_F(PrintDialogTest, ValidRangesAreStoredWithoutSpaces) {
   records.dialog.MaxPage = 20;
   EXPECT_TRUE(Run([&](TdxfmPrintDialog& d) {
-    d.PageRangesButton()->click();
-    d.PageRangesEdit()->setText(" 1 , 3,5-12 ");
-    d.OKButton()->click();
+    d.Ui().rbtnPageRanges->click();
+    d.Ui().edPageRanges->setText(" 1 , 3,5-12 ");
+    d.Ui().btnOK->click();
   }));
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(records.dialog.PageRangeKind, prkPageRanges);
@@ -175,7 +175,7 @@ TEST_F(PrintDialogTest, ValidRangesAreStoredWithoutSpaces) {
 TEST_F(PrintDialogTest, EnterConfirmsAndEscapeCancels) {
   records.dialog.MaxPage = 5;
   EXPECT_FALSE(Run([&](TdxfmPrintDialog& d) {
-    QLineEdit* edit = d.PageRangesEdit();
+    QLineEdit* edit = d.Ui().edPageRanges;
     edit->setFocus();
     TypeText(*edit, "7");
     SendKey(*edit, Qt::Key_Return, Qt::NoModifier, "\r");  // OK: the range is checked
@@ -186,7 +186,7 @@ TEST_F(PrintDialogTest, EnterConfirmsAndEscapeCancels) {
   EXPECT_EQ(messages, (std::vector<std::string>{"Page numbers out of range (1 - 5)"}));
   messages.clear();
   EXPECT_TRUE(Run([&](TdxfmPrintDialog& d) {
-    QLineEdit* edit = d.PageRangesEdit();
+    QLineEdit* edit = d.Ui().edPageRanges;
     edit->setFocus();
     TypeText(*edit, "5");
     SendKey(*edit, Qt::Key_Enter, Qt::NoModifier, "\r");
@@ -198,9 +198,9 @@ TEST_F(PrintDialogTest, EnterConfirmsAndEscapeCancels) {
 TEST_F(PrintDialogTest, WithoutValidationAnythingIsTaken) {
   records.data.Validate = false;
   EXPECT_TRUE(Run([&](TdxfmPrintDialog& d) {
-    d.PageRangesButton()->click();
-    d.PageRangesEdit()->setText("12-5");
-    d.OKButton()->click();
+    d.Ui().rbtnPageRanges->click();
+    d.Ui().edPageRanges->setText("12-5");
+    d.Ui().btnOK->click();
   }));
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(records.dialog.PageRanges, "12-5");
@@ -209,10 +209,10 @@ TEST_F(PrintDialogTest, WithoutValidationAnythingIsTaken) {
 TEST_F(PrintDialogTest, PageRangeKeysAndTyping) {
   Run([&](TdxfmPrintDialog& d) {
     BeepCounter beeps;
-    QLineEdit* edit = d.PageRangesEdit();
+    QLineEdit* edit = d.Ui().edPageRanges;
     edit->setFocus();
     ASSERT_TRUE(edit->hasFocus());
-    EXPECT_TRUE(d.AllPagesButton()->isChecked());
+    EXPECT_TRUE(d.Ui().rbtnAllPages->isChecked());
     // A dash, a comma or backspace into the empty edit is refused with a beep.
     TypeChar(*edit, '-');
     TypeChar(*edit, ',');
@@ -222,7 +222,7 @@ TEST_F(PrintDialogTest, PageRangeKeysAndTyping) {
     // Digits always; typing chooses "Pages:".
     TypeText(*edit, "1-3,5");
     EXPECT_EQ(edit->text(), "1-3,5");
-    EXPECT_TRUE(d.PageRangesButton()->isChecked());
+    EXPECT_TRUE(d.Ui().rbtnPageRanges->isChecked());
     // Letters and blanks never.
     TypeChar(*edit, 'a');
     TypeChar(*edit, ' ');
@@ -236,25 +236,25 @@ TEST_F(PrintDialogTest, PageRangeKeysAndTyping) {
     SendKey(*edit, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
     EXPECT_EQ(edit->text(), "-3,");
     EXPECT_EQ(beeps.count, 5);
-    d.CancelButton()->click();
+    d.Ui().btnCancel->click();
   });
 }
 
 TEST_F(PrintDialogTest, LeavingTheEditChecksTheRanges) {
   Run([&](TdxfmPrintDialog& d) {
-    QLineEdit* edit = d.PageRangesEdit();
-    TdxPSWarningPane* pane = d.WarningPane();
+    QLineEdit* edit = d.Ui().edPageRanges;
+    TdxPSWarningPane* pane = d.Ui().wpPageRanges;
     edit->setFocus();
     TypeText(*edit, "20");
 
     BeepCounter beeps;
-    d.Copies()->setFocus();  // out of range
+    d.Ui().sePageCopies->setFocus();  // out of range
     EXPECT_TRUE(pane->State());
     EXPECT_FALSE(pane->isHidden());
     EXPECT_EQ(pane->Text(), "Page numbers out of range (1 - 10)");
     EXPECT_EQ(beeps.count, 2);  // the dialog's and the pane's own
     // It leaves the captions of the radio buttons beside it readable.
-    for (QRadioButton* button : {d.AllPagesButton(), d.CurrentPageButton(), d.SelectionButton()})
+    for (QRadioButton* button : {d.Ui().rbtnAllPages, d.Ui().rbtnCurrentPage, d.Ui().rbtnSelection})
       EXPECT_FALSE(pane->geometry().intersects(QRect(button->pos(), button->sizeHint())))
           << button->text().toStdString();
 
@@ -262,28 +262,28 @@ TEST_F(PrintDialogTest, LeavingTheEditChecksTheRanges) {
     edit->setFocus();
     edit->setText("12-5");
     beeps.count = 0;
-    d.CurrentPageButton()->setFocus();
+    d.Ui().rbtnCurrentPage->setFocus();
     EXPECT_EQ(pane->Text(), "Page numbers out of range (1 - 10)");
     EXPECT_EQ(beeps.count, 0);
 
     // Towards OK: the message without the dialog's beep.
     edit->setFocus();
-    d.OKButton()->setFocus();
+    d.Ui().btnOK->setFocus();
     EXPECT_EQ(pane->Text(), M::InvalidPageRanges);
     EXPECT_EQ(beeps.count, 0);
 
     // Blanks go; a good text hides the pane.
     edit->setFocus();
     edit->setText("2 , 4");
-    d.Copies()->setFocus();
+    d.Ui().sePageCopies->setFocus();
     EXPECT_EQ(edit->text(), "2,4");
     EXPECT_FALSE(pane->State());
 
     // Another kind clears the edit and keeps the pane hidden.
-    d.AllPagesButton()->click();
+    d.Ui().rbtnAllPages->click();
     EXPECT_EQ(edit->text(), "");
     EXPECT_TRUE(pane->isHidden());
-    d.CancelButton()->click();
+    d.Ui().btnCancel->click();
   });
 }
 
@@ -298,65 +298,65 @@ TEST_F(PrintDialogTest, WindowShowsTheRecords) {
   records.data.Title = "Print the calendar";
   Run([&](TdxfmPrintDialog& d) {
     EXPECT_EQ(d.windowTitle(), "Print the calendar");
-    EXPECT_EQ(d.OKButton()->text(), "Print");
-    EXPECT_EQ(d.CancelButton()->text(), "Cancel");
-    EXPECT_EQ(d.PreviewButton()->text(), "Pre&view...");
-    EXPECT_EQ(d.PropertiesButton()->text(), "P&roperties...");
-    EXPECT_EQ(d.NetworkButton()->text(), "Net&work...");
-    EXPECT_EQ(d.DescriptionLabel()->text().toStdString(),
+    EXPECT_EQ(d.Ui().btnOK->text(), "Print");
+    EXPECT_EQ(d.Ui().btnCancel->text(), "Cancel");
+    EXPECT_EQ(d.Ui().btnPreview->text(), "Pre&view...");
+    EXPECT_EQ(d.Ui().btnPrinterProperties->text(), "P&roperties...");
+    EXPECT_EQ(d.Ui().btnNetwork->text(), "Net&work...");
+    EXPECT_EQ(d.Ui().lblDescription->text().toStdString(),
               "Enter page number and/or page ranges\nseparated by commas. For example: 1,3,5-12.");
-    EXPECT_TRUE(d.PageRangesButton()->isChecked());
-    EXPECT_EQ(d.PageRangesEdit()->text(), "2-4");
-    EXPECT_EQ(d.NumberOfPages()->currentText(), "Odd");
-    EXPECT_EQ(d.Copies()->AsInteger(), 3);
-    EXPECT_EQ(d.Copies()->MaxValue(), 99);  // the printer's limit
-    EXPECT_TRUE(d.CollateCheck()->isChecked());
+    EXPECT_TRUE(d.Ui().rbtnPageRanges->isChecked());
+    EXPECT_EQ(d.Ui().edPageRanges->text(), "2-4");
+    EXPECT_EQ(d.Ui().cbxNumberOfPages->currentText(), "Odd");
+    EXPECT_EQ(d.Ui().sePageCopies->AsInteger(), 3);
+    EXPECT_EQ(d.Ui().sePageCopies->MaxValue(), 99);  // the printer's limit
+    EXPECT_TRUE(d.Ui().chbxCollate->isChecked());
     // Selection is neither visible nor enabled in the default options.
-    EXPECT_TRUE(d.SelectionButton()->isHidden());
-    EXPECT_FALSE(d.AllPagesButton()->isHidden());
+    EXPECT_TRUE(d.Ui().rbtnSelection->isHidden());
+    EXPECT_FALSE(d.Ui().rbtnAllPages->isHidden());
     // The copies box has the focus.
-    EXPECT_TRUE(d.Copies()->hasFocus());
+    EXPECT_TRUE(d.Ui().sePageCopies->hasFocus());
     // The labels lead to their controls.
-    SendMouse(*d.CopiesLabel(), QEvent::MouseButtonPress, QPoint(2, 2));
-    EXPECT_TRUE(d.Copies()->hasFocus());
-    SendMouse(*d.NameLabel(), QEvent::MouseButtonPress, QPoint(2, 2));
-    EXPECT_TRUE(d.Printers()->view()->isVisible());
-    d.Printers()->hidePopup();
-    SendMouse(*d.NumberOfPagesLabel(), QEvent::MouseButtonPress, QPoint(2, 2));
-    EXPECT_TRUE(d.NumberOfPages()->view()->isVisible());
-    d.NumberOfPages()->hidePopup();
+    SendMouse(*d.Ui().lblCopies, QEvent::MouseButtonPress, QPoint(2, 2));
+    EXPECT_TRUE(d.Ui().sePageCopies->hasFocus());
+    SendMouse(*d.Ui().lblName, QEvent::MouseButtonPress, QPoint(2, 2));
+    EXPECT_TRUE(d.Ui().cbxPrinters->view()->isVisible());
+    d.Ui().cbxPrinters->hidePopup();
+    SendMouse(*d.Ui().lblNumberOfPages, QEvent::MouseButtonPress, QPoint(2, 2));
+    EXPECT_TRUE(d.Ui().cbxNumberOfPages->view()->isVisible());
+    d.Ui().cbxNumberOfPages->hidePopup();
     // No style manager, no page setup handler: no bottom-left button.
-    EXPECT_TRUE(d.PageSetupButton()->isHidden());
-    EXPECT_TRUE(d.PrintStylesPanel()->isHidden());
-    d.CancelButton()->click();
+    EXPECT_TRUE(d.Ui().btnPageSetup2->isHidden());
+    EXPECT_TRUE(d.Ui().pnlPrintStyles->isHidden());
+    d.Ui().btnCancel->click();
   });
 }
 
 TEST_F(PrintDialogTest, PrintToFileEnabling) {
   Run([&](TdxfmPrintDialog& d) {
-    EXPECT_FALSE(d.PrintToFileCheck()->isChecked());
-    EXPECT_FALSE(d.FileNames()->isEnabled());
-    EXPECT_FALSE(d.BrowseButton()->isEnabled());
-    EXPECT_EQ(d.FileNames()->palette().color(QPalette::Base), ColorToQColor(clBtnFace));
-    EXPECT_TRUE(d.OKButton()->isEnabled());
-    EXPECT_TRUE(d.Printers()->isEnabled());
+    EXPECT_FALSE(d.Ui().chbxPrintToFile->isChecked());
+    EXPECT_FALSE(d.Ui().cbxFileName->isEnabled());
+    EXPECT_FALSE(d.Ui().btnBrowse->isEnabled());
+    EXPECT_EQ(d.Ui().cbxFileName->palette().color(QPalette::Base), ColorToQColor(clBtnFace));
+    EXPECT_TRUE(d.Ui().btnOK->isEnabled());
+    EXPECT_TRUE(d.Ui().cbxPrinters->isEnabled());
 
-    d.PrintToFileCheck()->click();
-    EXPECT_TRUE(d.FileNames()->isEnabled());
-    EXPECT_TRUE(d.BrowseButton()->isEnabled());
-    EXPECT_TRUE(d.BrowseButton()->hasFocus());
-    EXPECT_EQ(d.FileNames()->palette().color(QPalette::Base), ColorToQColor(clWindow));
-    d.CancelButton()->click();
+    d.Ui().chbxPrintToFile->click();
+    EXPECT_TRUE(d.Ui().cbxFileName->isEnabled());
+    EXPECT_TRUE(d.Ui().btnBrowse->isEnabled());
+    EXPECT_TRUE(d.Ui().btnBrowse->hasFocus());
+    EXPECT_EQ(d.Ui().cbxFileName->palette().color(QPalette::Base), ColorToQColor(clWindow));
+    d.Ui().btnCancel->click();
   });
 
   // Print to file shown but not enabled: the box stays disabled.
   records.data.OptionsEnabled &= ~pdoPrintToFile;
   records.dialog.PrintToFile = true;
   Run([&](TdxfmPrintDialog& d) {
-    EXPECT_TRUE(d.PrintToFileCheck()->isChecked());
-    EXPECT_FALSE(d.PrintToFileCheck()->isEnabled());
-    EXPECT_FALSE(d.FileNames()->isEnabled());
-    d.CancelButton()->click();
+    EXPECT_TRUE(d.Ui().chbxPrintToFile->isChecked());
+    EXPECT_FALSE(d.Ui().chbxPrintToFile->isEnabled());
+    EXPECT_FALSE(d.Ui().cbxFileName->isEnabled());
+    d.Ui().btnCancel->click();
   });
 }
 
@@ -364,36 +364,36 @@ TEST_F(PrintDialogTest, HiddenPartsShrinkAndMoveTheWindow) {
   int fullHeight = 0, okLeft = 0, cancelLeft = 0;
   Run([&](TdxfmPrintDialog& d) {
     fullHeight = d.height();
-    okLeft = d.OKButton()->x();
-    cancelLeft = d.CancelButton()->x();
-    EXPECT_TRUE(d.HelpButton()->isHidden());  // no help context
+    okLeft = d.Ui().btnOK->x();
+    cancelLeft = d.Ui().btnCancel->x();
+    EXPECT_TRUE(d.Ui().btnHelp->isHidden());  // no help context
     EXPECT_GT(cancelLeft, okLeft);
     // With a help context, Help takes the last place and OK and Cancel move left.
     d.SetHelpContext(7);
-    EXPECT_FALSE(d.HelpButton()->isHidden());
-    EXPECT_EQ(d.HelpButton()->x(), cancelLeft);
-    EXPECT_EQ(d.CancelButton()->x(), okLeft);
-    EXPECT_LT(d.OKButton()->x(), okLeft);
+    EXPECT_FALSE(d.Ui().btnHelp->isHidden());
+    EXPECT_EQ(d.Ui().btnHelp->x(), cancelLeft);
+    EXPECT_EQ(d.Ui().btnCancel->x(), okLeft);
+    EXPECT_LT(d.Ui().btnOK->x(), okLeft);
     // Preview is in the first place, Page Setup being hidden.
-    EXPECT_EQ(d.PreviewButton()->x(), 8);
-    d.CancelButton()->click();
+    EXPECT_EQ(d.Ui().btnPreview->x(), 8);
+    d.Ui().btnCancel->click();
   });
 
   records.data.OptionsVisible &= ~pdoPrintToFile;
   records.data.ButtonsVisible &= ~(pdbNetwork | pdbPreview);
   Run([&](TdxfmPrintDialog& d) {
-    EXPECT_TRUE(d.PrintToFilePanel()->isHidden());
+    EXPECT_TRUE(d.Ui().pnlPrintToFile->isHidden());
     EXPECT_EQ(d.height(), fullHeight - 32);
-    EXPECT_TRUE(d.NetworkButton()->isHidden());
-    EXPECT_TRUE(d.PreviewButton()->isHidden());
-    d.CancelButton()->click();
+    EXPECT_TRUE(d.Ui().btnNetwork->isHidden());
+    EXPECT_TRUE(d.Ui().btnPreview->isHidden());
+    d.Ui().btnCancel->click();
   });
 
   // All four kinds hidden: the page range group goes.
   records.data.OptionsVisible = 0;
   Run([&](TdxfmPrintDialog& d) {
-    EXPECT_TRUE(d.PageRangeGroup()->isHidden());
-    d.CancelButton()->click();
+    EXPECT_TRUE(d.Ui().gbxPageRange->isHidden());
+    d.Ui().btnCancel->click();
   });
 }
 
@@ -401,30 +401,30 @@ TEST_F(PrintDialogTest, DisabledOptionsAndButtons) {
   records.data.ButtonsEnabled = pdbAll & ~(pdbPrinterProperties | pdbPreview | pdbNetwork);
   records.data.OptionsEnabled = pdoAllPages | pdoPageRange;
   Run([&](TdxfmPrintDialog& d) {
-    EXPECT_FALSE(d.PropertiesButton()->isEnabled());
-    EXPECT_FALSE(d.PreviewButton()->isEnabled());
-    EXPECT_FALSE(d.NetworkButton()->isEnabled());
-    EXPECT_FALSE(d.CurrentPageButton()->isEnabled());
-    EXPECT_FALSE(d.PrintToFileCheck()->isEnabled());
-    EXPECT_TRUE(d.PageRangesEdit()->isEnabled());
-    EXPECT_TRUE(d.DescriptionLabel()->isEnabled());
-    d.CancelButton()->click();
+    EXPECT_FALSE(d.Ui().btnPrinterProperties->isEnabled());
+    EXPECT_FALSE(d.Ui().btnPreview->isEnabled());
+    EXPECT_FALSE(d.Ui().btnNetwork->isEnabled());
+    EXPECT_FALSE(d.Ui().rbtnCurrentPage->isEnabled());
+    EXPECT_FALSE(d.Ui().chbxPrintToFile->isEnabled());
+    EXPECT_TRUE(d.Ui().edPageRanges->isEnabled());
+    EXPECT_TRUE(d.Ui().lblDescription->isEnabled());
+    d.Ui().btnCancel->click();
   });
   records.data.ButtonsEnabled = pdbAll;
   records.data.OptionsEnabled = pdoAllPages;
   records.dialog.PageRanges = "3";
   Run([&](TdxfmPrintDialog& d) {
-    EXPECT_FALSE(d.PageRangesEdit()->isEnabled());
-    EXPECT_FALSE(d.DescriptionLabel()->isEnabled());
-    EXPECT_EQ(d.PageRangesEdit()->text(), "");  // a disabled edit does not get the text
-    EXPECT_EQ(d.NetworkButton()->isEnabled(), PrintBackend::NetworkPresent());
-    d.CancelButton()->click();
+    EXPECT_FALSE(d.Ui().edPageRanges->isEnabled());
+    EXPECT_FALSE(d.Ui().lblDescription->isEnabled());
+    EXPECT_EQ(d.Ui().edPageRanges->text(), "");  // a disabled edit does not get the text
+    EXPECT_EQ(d.Ui().btnNetwork->isEnabled(), PrintBackend::NetworkPresent());
+    d.Ui().btnCancel->click();
   });
 }
 
 TEST_F(PrintDialogTest, PrinterListAndChoosingAPrinter) {
   Run([&](TdxfmPrintDialog& d) {
-    QComboBox* list = d.Printers();
+    QComboBox* list = d.Ui().cbxPrinters;
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->itemText(0), "Office");
     EXPECT_EQ(list->itemText(1), "Remote");
@@ -440,8 +440,8 @@ TEST_F(PrintDialogTest, PrinterListAndChoosingAPrinter) {
     list->setCurrentIndex(2);
     emit list->activated(2);
     EXPECT_EQ(Device().SelectedPrinter(), 2);
-    EXPECT_EQ(d.CancelButton()->text(), "Close");
-    d.CancelButton()->click();
+    EXPECT_EQ(d.Ui().btnCancel->text(), "Close");
+    d.Ui().btnCancel->click();
   });
   // Cancelled, yet the printer stays chosen: it is the device's.
   EXPECT_EQ(*Device().DeviceName(), "Plain");
@@ -451,12 +451,12 @@ TEST_F(PrintDialogTest, AVanishedPrinterIsReported) {
   auto& hand = static_cast<HandPrintDevice&>(Device());
   Run([&](TdxfmPrintDialog& d) {
     hand.Descriptions.pop_back();  // "Plain" can no longer be opened
-    d.Printers()->setCurrentIndex(2);
-    emit d.Printers()->activated(2);
+    d.Ui().cbxPrinters->setCurrentIndex(2);
+    emit d.Ui().cbxPrinters->activated(2);
     EXPECT_EQ(g_errors, (std::vector<std::string>{"Printer selected is not valid."}));
-    EXPECT_EQ(d.Printers()->currentIndex(), Device().SelectedPrinter());
-    EXPECT_EQ(d.CancelButton()->text(), "Cancel");
-    d.CancelButton()->click();
+    EXPECT_EQ(d.Ui().cbxPrinters->currentIndex(), Device().SelectedPrinter());
+    EXPECT_EQ(d.Ui().btnCancel->text(), "Cancel");
+    d.Ui().btnCancel->click();
   });
 }
 
@@ -475,12 +475,12 @@ TEST_F(PrintDialogTest, PropertiesTakeCopiesAndCollationBack) {
     dialog.accept();
   });
   EXPECT_TRUE(Run([&](TdxfmPrintDialog& d) {
-    d.Copies()->SetValue(2);
-    d.PropertiesButton()->click();
-    EXPECT_EQ(d.Copies()->AsInteger(), 4);
-    EXPECT_TRUE(d.CollateCheck()->isChecked());
-    EXPECT_EQ(d.CancelButton()->text(), "Close");
-    d.OKButton()->click();
+    d.Ui().sePageCopies->SetValue(2);
+    d.Ui().btnPrinterProperties->click();
+    EXPECT_EQ(d.Ui().sePageCopies->AsInteger(), 4);
+    EXPECT_TRUE(d.Ui().chbxCollate->isChecked());
+    EXPECT_EQ(d.Ui().btnCancel->text(), "Close");
+    d.Ui().btnOK->click();
   }));
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(records.dialog.Copies, 4);
@@ -496,8 +496,8 @@ TEST_F(PrintDialogTest, PropertiesWhilePrintingOnlyWarn) {
   Device().JobOutputFile = dir.Path("busy.pdf");
   ASSERT_GT(Device().BeginJob(), 0);
   Run([&](TdxfmPrintDialog& d) {
-    d.PropertiesButton()->click();
-    d.CancelButton()->click();
+    d.Ui().btnPrinterProperties->click();
+    d.Ui().btnCancel->click();
   });
   Device().AbortJob();
   EXPECT_EQ(shown, 0);
@@ -522,8 +522,8 @@ TEST_F(PrintDialogTest, NoPrintersNoDialog) {
 
 TEST_F(PrintDialogTest, PreviewCancelsAndRequests) {
   EXPECT_FALSE(Run([&](TdxfmPrintDialog& d) {
-    d.CollateCheck()->click();
-    d.PreviewButton()->click();
+    d.Ui().chbxCollate->click();
+    d.Ui().btnPreview->click();
     EXPECT_EQ(d.ModalResult(), mrCancel);
   }));
   EXPECT_TRUE(records.data.Requested);
@@ -549,15 +549,15 @@ TEST_F(PrintDialogTest, HandlersOfTheCaller) {
   };
   EXPECT_TRUE(Run([&](TdxfmPrintDialog& d) {
     calls.push_back("drive");
-    EXPECT_FALSE(d.PageSetupButton()->isHidden());
-    EXPECT_EQ(d.PageSetupButton()->text(), "Pa&ge Setup...");
-    EXPECT_EQ(d.PreviewButton()->x(), 8 + 84 + 6);  // beside Page Setup
-    d.PageSetupButton()->click();  // done
-    EXPECT_EQ(d.CancelButton()->text(), "Close");
+    EXPECT_FALSE(d.Ui().btnPageSetup2->isHidden());
+    EXPECT_EQ(d.Ui().btnPageSetup2->text(), "Pa&ge Setup...");
+    EXPECT_EQ(d.Ui().btnPreview->x(), 8 + 84 + 6);  // beside Page Setup
+    d.Ui().btnPageSetup2->click();  // done
+    EXPECT_EQ(d.Ui().btnCancel->text(), "Close");
     EXPECT_EQ(d.ModalResult(), mrNone);
-    d.PageSetupButton()->click();  // fails: reported, the dialog goes on
+    d.Ui().btnPageSetup2->click();  // fails: reported, the dialog goes on
     EXPECT_EQ(g_errors, (std::vector<std::string>{"no page setup today."}));
-    d.PageSetupButton()->click();  // asks for more: closes as confirmed
+    d.Ui().btnPageSetup2->click();  // asks for more: closes as confirmed
     EXPECT_EQ(d.ModalResult(), mrOk);
   }));
   EXPECT_TRUE(records.data.Requested);
@@ -599,22 +599,22 @@ TEST(PrintDialogCollation, PictureStacks) {
 
 TEST_F(PrintDialogTest, CollationFollowsTheCheckBoxAndThePicture) {
   EXPECT_TRUE(Run([&](TdxfmPrintDialog& d) {
-    QWidget* picture = d.CollatePicture();
+    QWidget* picture = d.Ui().pbxCollate;
     EXPECT_EQ(Stacks(picture->grab().toImage()).size(), 3u);  // not collated
-    d.CollateCheck()->click();
+    d.Ui().chbxCollate->click();
     EXPECT_EQ(Stacks(picture->grab().toImage()).size(), 2u);
     // A double click on the picture toggles it back.
     SendMouse(*picture, QEvent::MouseButtonDblClick, QPoint(20, 20));
-    EXPECT_FALSE(d.CollateCheck()->isChecked());
+    EXPECT_FALSE(d.Ui().chbxCollate->isChecked());
     EXPECT_EQ(Stacks(picture->grab().toImage()).size(), 3u);
     SendMouse(*picture, QEvent::MouseButtonDblClick, QPoint(20, 20));
 
-    d.Copies()->SetValue(150);  // beyond the printer's 99
-    EXPECT_EQ(d.Copies()->AsInteger(), 99);
-    d.Copies()->SetValue(5);
-    d.NumberOfPages()->setCurrentIndex(1);
-    emit d.NumberOfPages()->activated(1);
-    d.OKButton()->click();
+    d.Ui().sePageCopies->SetValue(150);  // beyond the printer's 99
+    EXPECT_EQ(d.Ui().sePageCopies->AsInteger(), 99);
+    d.Ui().sePageCopies->SetValue(5);
+    d.Ui().cbxNumberOfPages->setCurrentIndex(1);
+    emit d.Ui().cbxNumberOfPages->activated(1);
+    d.Ui().btnOK->click();
   }));
   EXPECT_TRUE(records.dialog.Collate);
   EXPECT_EQ(records.dialog.Copies, 5);
@@ -649,24 +649,24 @@ TEST_F(PrintDialogTest, PrintToFileChecksTheName) {
   records.dialog.FileNames = {"first.prn", existing, "third.prn"};
   answer = false;  // do not overwrite
   EXPECT_TRUE(Run([&](TdxfmPrintDialog& d) {
-    QComboBox* names = d.FileNames();
+    QComboBox* names = d.Ui().cbxFileName;
     ASSERT_EQ(names->count(), 3);
     EXPECT_EQ(names->currentText(), "first.prn");
-    d.PrintToFileCheck()->click();
+    d.Ui().chbxPrintToFile->click();
     // An invalid page range does not matter when printing to a file.
-    d.PageRangesButton()->click();
-    d.PageRangesEdit()->setText("12-5");
+    d.Ui().rbtnPageRanges->click();
+    d.Ui().edPageRanges->setText("12-5");
 
     names->setEditText("");
-    d.OKButton()->click();
+    d.Ui().btnOK->click();
     names->setEditText("a|b");
-    d.OKButton()->click();
+    d.Ui().btnOK->click();
     names->setEditText(QString::fromStdString(dir.Path("old")));  // completes to the existing file
-    d.OKButton()->click();
+    d.Ui().btnOK->click();
     EXPECT_EQ(d.ModalResult(), mrNone);
     EXPECT_TRUE(names->hasFocus());
     answer = true;
-    d.OKButton()->click();
+    d.Ui().btnOK->click();
   }));
   EXPECT_EQ(messages, (std::vector<std::string>{M::EnterFileName, "Invalid File Name \"a|b\"",
                                                 "File \"" + existing + "\" already exists. Overwrite ?",
@@ -685,17 +685,17 @@ TEST_F(PrintDialogTest, NewFileNamesGoOnTop) {
   // Quotes count only around the whole text.
   const std::string blanks = "  \"" + name + "\"  ";
   EXPECT_FALSE(Run([&](TdxfmPrintDialog& d) {
-    d.PrintToFileCheck()->click();
-    d.FileNames()->setEditText(QString::fromStdString(blanks));
-    d.OKButton()->click();
-    d.CancelButton()->click();
+    d.Ui().chbxPrintToFile->click();
+    d.Ui().cbxFileName->setEditText(QString::fromStdString(blanks));
+    d.Ui().btnOK->click();
+    d.Ui().btnCancel->click();
   }));
   EXPECT_EQ(messages, (std::vector<std::string>{"Invalid File Name \"" + blanks + "\""}));
   // A name in quotes is used as typed, without an extension.
   EXPECT_TRUE(Run([&](TdxfmPrintDialog& d) {
-    d.PrintToFileCheck()->click();
-    d.FileNames()->setEditText(QString::fromStdString("\"" + name + "\""));
-    d.OKButton()->click();
+    d.Ui().chbxPrintToFile->click();
+    d.Ui().cbxFileName->setEditText(QString::fromStdString("\"" + name + "\""));
+    d.Ui().btnOK->click();
   }));
   EXPECT_EQ(records.dialog.FileName, name);
   EXPECT_EQ(records.dialog.FileNames, (std::vector<std::string>{name, "first.prn"}));
@@ -708,11 +708,11 @@ TEST_F(PrintDialogTest, BrowseFillsTheFileName) {
     return dir.Path("chosen.prn");
   });
   Run([&](TdxfmPrintDialog& d) {
-    d.PrintToFileCheck()->click();
-    d.FileNames()->setEditText("start.prn");
-    d.BrowseButton()->click();
-    EXPECT_EQ(d.FileNames()->currentText().toStdString(), dir.Path("chosen.prn"));
-    d.CancelButton()->click();
+    d.Ui().chbxPrintToFile->click();
+    d.Ui().cbxFileName->setEditText("start.prn");
+    d.Ui().btnBrowse->click();
+    EXPECT_EQ(d.Ui().cbxFileName->currentText().toStdString(), dir.Path("chosen.prn"));
+    d.Ui().btnCancel->click();
   });
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->Title, "Choose File Name");
@@ -733,11 +733,11 @@ TEST_F(PrintDialogTest, ComponentPrinterPrintsToTheCompletedFile) {
   const std::string name = dir.Path("calendar");
   AnswerModal<TdxfmPrintDialog>([&](TdxfmPrintDialog& d) {
     QApplication::setActiveWindow(&d);
-    d.PrintToFileCheck()->click();
-    d.FileNames()->setEditText(QString::fromStdString(name));
-    d.PageRangesButton()->click();
-    TypeText(*d.PageRangesEdit(), "3,1");
-    d.OKButton()->click();
+    d.Ui().chbxPrintToFile->click();
+    d.Ui().cbxFileName->setEditText(QString::fromStdString(name));
+    d.Ui().rbtnPageRanges->click();
+    TypeText(*d.Ui().edPageRanges, "3,1");
+    d.Ui().btnOK->click();
   });
   EXPECT_TRUE(printer.Print(true));
   AnswerModal<TdxfmPrintDialog>({});
@@ -758,13 +758,13 @@ TEST_F(PrintDialogTest, InvalidInputPrintsNothing) {
   printer.OnStartPrint = [&](TCustomdxComponentPrinter&, TBasedxReportLink*, int) { ++started; };
   const std::string name = dir.Path("never");
   AnswerModal<TdxfmPrintDialog>([&](TdxfmPrintDialog& d) {
-    d.PageRangesButton()->click();
-    d.PageRangesEdit()->setText("2-9");  // a 3-page report
-    d.OKButton()->click();
-    d.PrintToFileCheck()->click();
-    d.FileNames()->setEditText(QString::fromStdString(name + "[1]"));
-    d.OKButton()->click();
-    d.CancelButton()->click();
+    d.Ui().rbtnPageRanges->click();
+    d.Ui().edPageRanges->setText("2-9");  // a 3-page report
+    d.Ui().btnOK->click();
+    d.Ui().chbxPrintToFile->click();
+    d.Ui().cbxFileName->setEditText(QString::fromStdString(name + "[1]"));
+    d.Ui().btnOK->click();
+    d.Ui().btnCancel->click();
   });
   EXPECT_FALSE(printer.Print(true));
   AnswerModal<TdxfmPrintDialog>({});
@@ -803,19 +803,19 @@ class PrintDialogStylesTest : public PrintDialogTest {
 
 TEST_F(PrintDialogStylesTest, StyleListAndPanel) {
   Run([&](TdxfmPrintDialog& d) {
-    QListWidget* list = d.PrintStyles();
-    EXPECT_FALSE(d.PrintStylesPanel()->isHidden());
+    QListWidget* list = d.Ui().lbxPrintStyles;
+    EXPECT_FALSE(d.Ui().pnlPrintStyles->isHidden());
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(1)->text(), "Wide");
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 34);
-    EXPECT_TRUE(d.StylePageSetupButton()->isEnabled());
-    EXPECT_TRUE(d.StyleOptionsButton()->isHidden());  // the standard style has no options
-    EXPECT_EQ(d.PageSetupButton()->text(), "Print Styles");
+    EXPECT_TRUE(d.Ui().btnPageSetup->isEnabled());
+    EXPECT_TRUE(d.Ui().btnStyleOptions->isHidden());  // the standard style has no options
+    EXPECT_EQ(d.Ui().btnPageSetup2->text(), "Print Styles");
 
     list->setCurrentRow(1);
     EXPECT_EQ(manager->CurrentStyleIndex(), 1);
-    EXPECT_EQ(d.CancelButton()->text(), "Close");
+    EXPECT_EQ(d.Ui().btnCancel->text(), "Close");
 
     // The list follows the manager.
     manager->AddStyle(TdxPSPrintStyle::StaticClass())->SetStyleCaption("Narrow");
@@ -823,13 +823,13 @@ TEST_F(PrintDialogStylesTest, StyleListAndPanel) {
 
     // The bottom-left button folds the panel away and back.
     const int height = d.height();
-    d.PageSetupButton()->click();
+    d.Ui().btnPageSetup2->click();
     EXPECT_FALSE(d.PrintStylesShown());
-    EXPECT_TRUE(d.PrintStylesPanel()->isHidden());
+    EXPECT_TRUE(d.Ui().pnlPrintStyles->isHidden());
     EXPECT_LT(d.height(), height);
-    d.PageSetupButton()->click();
+    d.Ui().btnPageSetup2->click();
     EXPECT_EQ(d.height(), height);
-    d.CancelButton()->click();
+    d.Ui().btnCancel->click();
   });
 }
 
@@ -843,12 +843,12 @@ TEST_F(PrintDialogStylesTest, StylePageSetupThatAsksForThePreviewConfirms) {
     return true;
   };
   EXPECT_TRUE(Run([&](TdxfmPrintDialog& d) {
-    d.PrintStyles()->setCurrentRow(1);
-    d.StylePageSetupButton()->click();
+    d.Ui().lbxPrintStyles->setCurrentRow(1);
+    d.Ui().btnPageSetup->click();
     EXPECT_EQ(d.ModalResult(), mrNone);
     // The menu's items follow the buttons.
-    QMenu* menu = d.PrintStylesMenu();
-    emit d.PrintStyles()->customContextMenuRequested(QPoint(5, 5));
+    QMenu* menu = d.Ui().pmPrintStyles;
+    emit d.Ui().lbxPrintStyles->customContextMenuRequested(QPoint(5, 5));
     for (QAction* a : menu->actions()) {
       if (a->objectName() == "miStyleOptions") {
         EXPECT_FALSE(a->isEnabled());
@@ -857,7 +857,7 @@ TEST_F(PrintDialogStylesTest, StylePageSetupThatAsksForThePreviewConfirms) {
       }
     }
     menu->hide();
-    emit d.PrintStyles()->itemDoubleClicked(d.PrintStyles()->item(1));
+    emit d.Ui().lbxPrintStyles->itemDoubleClicked(d.Ui().lbxPrintStyles->item(1));
   }));
   EXPECT_EQ(setups, (std::vector<std::string>{"Wide", "Wide"}));
   EXPECT_TRUE(records.data.Requested);
@@ -870,8 +870,8 @@ TEST_F(PrintDialogStylesTest, PanelStateIsKeptInTheRegistry) {
   dxPSEngine()->RegistryPath = "Software\\Test";
   Run([&](TdxfmPrintDialog& d) {
     EXPECT_TRUE(d.PrintStylesShown());
-    d.PageSetupButton()->click();
-    d.CancelButton()->click();
+    d.Ui().btnPageSetup2->click();
+    d.Ui().btnCancel->click();
   });
   {
     TRegistry registry;
@@ -880,8 +880,8 @@ TEST_F(PrintDialogStylesTest, PanelStateIsKeptInTheRegistry) {
   }
   Run([&](TdxfmPrintDialog& d) {
     EXPECT_FALSE(d.PrintStylesShown());
-    EXPECT_TRUE(d.PrintStylesPanel()->isHidden());
-    d.CancelButton()->click();
+    EXPECT_TRUE(d.Ui().pnlPrintStyles->isHidden());
+    d.Ui().btnCancel->click();
   });
   dxPSEngine()->RegistryPath = oldPath;
   SetRegistryFile(oldFile);
@@ -890,10 +890,10 @@ TEST_F(PrintDialogStylesTest, PanelStateIsKeptInTheRegistry) {
 TEST_F(PrintDialogStylesTest, WithoutTheStylesOptionThereIsNoPanel) {
   records.data.OptionsVisible &= ~pdoPrintStyles;
   Run([&](TdxfmPrintDialog& d) {
-    EXPECT_TRUE(d.PrintStylesPanel()->isHidden());
+    EXPECT_TRUE(d.Ui().pnlPrintStyles->isHidden());
     // The style manager takes the place of the page setup handler.
-    EXPECT_TRUE(d.PageSetupButton()->isHidden());
-    d.CancelButton()->click();
+    EXPECT_TRUE(d.Ui().btnPageSetup2->isHidden());
+    d.Ui().btnCancel->click();
   });
 }
 

@@ -150,7 +150,7 @@ TEST_F(PrintStyleMenuTest, AutoTextEditsTheEntriesOfTheManager) {
     auto* editor = dynamic_cast<TdxfmAutoText*>(&dialog);
     ASSERT_NE(editor, nullptr);
     shown = true;
-    editor->EntryEdit()->setText("Kept For [User Name]");
+    editor->Ui().edit->setText("Kept For [User Name]");
     editor->AddEntry();
     editor->OkButton()->click();
   });
@@ -174,24 +174,24 @@ TEST_F(PrintStyleMenuTest, DefineStylesWorksOnTheManagersStyles) {
     EXPECT_EQ(w->windowTitle(), "Define Print Styles");
     EXPECT_EQ(w->CancelButton()->text(), "Close");
     EXPECT_TRUE(w->OkButton()->isHidden());
-    ASSERT_EQ(w->StyleList()->count(), 2);
-    EXPECT_EQ(w->StyleList()->currentRow(), 0);  // the current style
-    EXPECT_FALSE(w->SetCurrentButton()->isEnabled());
+    ASSERT_EQ(w->Ui().list->count(), 2);
+    EXPECT_EQ(w->Ui().list->currentRow(), 0);  // the current style
+    EXPECT_FALSE(w->Ui().setCurrent->isEnabled());
 
     // Copy goes right after its source, named by the copy rule.
-    w->StyleList()->setCurrentRow(0);
-    w->CopyButton()->click();
+    w->Ui().list->setCurrentRow(0);
+    w->Ui().copy->click();
     EXPECT_EQ(manager_.Styles(1)->StyleCaption(), "Copy of Standard");
-    EXPECT_EQ(w->StyleList()->currentRow(), 1);
+    EXPECT_EQ(w->Ui().list->currentRow(), 1);
     // New comes last with a caption of its own.
-    w->NewButton()->click();
+    w->Ui().newButton->click();
     EXPECT_EQ(manager_.Styles(3)->StyleCaption(), "Standard Style");
-    w->NewButton()->click();
+    w->Ui().newButton->click();
     EXPECT_EQ(manager_.Styles(4)->StyleCaption(), "Standard Style (2)");
     // The new style's caption is open for editing; what is typed is taken,
     // an empty caption is not.
     QLineEdit* editor = nullptr;
-    for (QLineEdit* open : w->StyleList()->viewport()->findChildren<QLineEdit*>())
+    for (QLineEdit* open : w->Ui().list->viewport()->findChildren<QLineEdit*>())
       if (open->isVisible()) editor = open;
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "Standard Style (2)");
@@ -200,20 +200,20 @@ TEST_F(PrintStyleMenuTest, DefineStylesWorksOnTheManagersStyles) {
     QApplication::sendEvent(editor, &enter);
     QApplication::processEvents();
     EXPECT_EQ(manager_.Styles(4)->StyleCaption(), "Posters");
-    w->StyleList()->item(4)->setText("   ");
+    w->Ui().list->item(4)->setText("   ");
     QApplication::processEvents();
     EXPECT_EQ(manager_.Styles(4)->StyleCaption(), "Posters");
-    EXPECT_EQ(w->StyleList()->item(4)->text(), "Posters");
+    EXPECT_EQ(w->Ui().list->item(4)->text(), "Posters");
     // Set Current, then Delete (asked first) of the current style.
-    w->StyleList()->setCurrentRow(2);
-    w->SetCurrentButton()->click();
+    w->Ui().list->setCurrentRow(2);
+    w->Ui().setCurrent->click();
     EXPECT_EQ(manager_.CurrentStyle(), wide_);
-    w->DeleteButton()->click();
+    w->Ui().deleteButton->click();
     ASSERT_EQ(questions_.size(), 1u);
     EXPECT_EQ(questions_[0], "Delete the print style \"Wide\" ?");
     EXPECT_EQ(manager_.Count(), 4);
     EXPECT_EQ(manager_.IndexOfStyle(wide_), -1);
-    EXPECT_EQ(w->StyleList()->currentItem()->text(), "Standard Style");
+    EXPECT_EQ(w->Ui().list->currentItem()->text(), "Standard Style");
     w->CancelButton()->click();
   });
   QAction* define = ItemNamed(*window->PrintStylesMenu(), "&Define Styles...");
@@ -241,9 +241,9 @@ TEST_F(PrintStyleMenuTest, PreviewChosenInAStylesPageSetupClosesTheDefinitionWin
   AnswerModal<TCustomdxPSFmtDialog>([&](TCustomdxPSFmtDialog& dialog) {
     auto& w = static_cast<TdxfmDefinePrintStyles&>(dialog);
     // The last style is kept: Delete is offered only while there are two.
-    EXPECT_TRUE(w.DeleteButton()->isEnabled());
-    w.StyleList()->setCurrentRow(1);
-    w.PageSetupButton()->click();
+    EXPECT_TRUE(w.Ui().deleteButton->isEnabled());
+    w.Ui().list->setCurrentRow(1);
+    w.Ui().pageSetup->click();
     closedByPreview = w.ModalResult() != mrNone;
   });
   bool previewChosen = false;
@@ -255,7 +255,7 @@ TEST_F(PrintStyleMenuTest, PreviewChosenInAStylesPageSetupClosesTheDefinitionWin
   manager_.DeleteStyle(1);
   AnswerModal<TCustomdxPSFmtDialog>([&](TCustomdxPSFmtDialog& dialog) {
     auto& w = static_cast<TdxfmDefinePrintStyles&>(dialog);
-    EXPECT_FALSE(w.DeleteButton()->isEnabled());
+    EXPECT_FALSE(w.Ui().deleteButton->isEnabled());
     w.DeleteStyle();
   });
   EXPECT_FALSE(DefinePrintStylesDialog(manager_, nullptr, nullptr));

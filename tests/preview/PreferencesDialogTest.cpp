@@ -90,15 +90,15 @@ TEST_F(PreferencesDialogTest, ControlsShowTheRecord) {
   TdxfmOptions dialog;
   const TdxPreviewPreferences record = SampleRecord();
   dialog.Load(record);
-  EXPECT_TRUE(dialog.ShowMarginsCheck()->isChecked());
-  EXPECT_FALSE(dialog.ShowMarginsHintsCheck()->isChecked());
-  EXPECT_TRUE(dialog.ShowMarginsHintsWhileDraggingCheck()->isChecked());
-  EXPECT_FALSE(dialog.ZoomOnRollCheck()->isChecked());
-  EXPECT_EQ(dialog.UnitsList()->currentIndex(), 2);
-  EXPECT_EQ(dialog.UnitsList()->currentText(), "Millimeters");
-  EXPECT_EQ(dialog.ColorBox()->currentIndex(), 14);
-  EXPECT_EQ(dialog.ColorBox()->ColorValue(), TColor(0x000080));
-  EXPECT_EQ(dialog.ZoomStepBox()->Value(), 7);
+  EXPECT_TRUE(dialog.Ui().chbxShowMargins->isChecked());
+  EXPECT_FALSE(dialog.Ui().chbxShowMarginsHints->isChecked());
+  EXPECT_TRUE(dialog.Ui().chbxShowMarginsHintsWhileDragging->isChecked());
+  EXPECT_FALSE(dialog.Ui().chbxZoomOnRoll->isChecked());
+  EXPECT_EQ(dialog.Ui().cbxMeasurementUnits->currentIndex(), 2);
+  EXPECT_EQ(dialog.Ui().cbxMeasurementUnits->currentText(), "Millimeters");
+  EXPECT_EQ(dialog.Ui().colorBox->currentIndex(), 14);
+  EXPECT_EQ(dialog.Ui().colorBox->ColorValue(), TColor(0x000080));
+  EXPECT_EQ(dialog.Ui().zoomStepBox->Value(), 7);
   EXPECT_FALSE(dialog.Changed());
   EXPECT_TRUE(Same(dialog.Values(), record));
 }
@@ -107,38 +107,38 @@ TEST_F(PreferencesDialogTest, TextsAndLayout) {
   TdxfmOptions dialog;
   dialog.Load(SampleRecord());
   EXPECT_EQ(dialog.windowTitle(), "Options");
-  EXPECT_EQ(dialog.PageControl()->tabText(0), "General");
-  EXPECT_EQ(dialog.ShowMarginsCheck()->text(), "&Margins ");
-  EXPECT_EQ(dialog.ZoomOnRollCheck()->text(), "&Zoom on roll with IntelliMouse");
-  ASSERT_EQ(dialog.UnitsList()->count(), 3);
-  EXPECT_EQ(dialog.UnitsList()->itemText(0), "Default");
-  EXPECT_EQ(dialog.UnitsList()->itemText(1), "Inches");
+  EXPECT_EQ(dialog.Ui().pageControl->tabText(0), "General");
+  EXPECT_EQ(dialog.Ui().chbxShowMargins->text(), "&Margins ");
+  EXPECT_EQ(dialog.Ui().chbxZoomOnRoll->text(), "&Zoom on roll with IntelliMouse");
+  ASSERT_EQ(dialog.Ui().cbxMeasurementUnits->count(), 3);
+  EXPECT_EQ(dialog.Ui().cbxMeasurementUnits->itemText(0), "Default");
+  EXPECT_EQ(dialog.Ui().cbxMeasurementUnits->itemText(1), "Inches");
   // "Auto" and the twenty pure colours, no custom entry.
-  ASSERT_EQ(dialog.ColorBox()->EntryCount(), 21);
-  EXPECT_EQ(dialog.ColorBox()->EntryName(0), "Auto");
-  EXPECT_EQ(dialog.ColorBox()->EntryColor(0), clWindowText);
-  EXPECT_EQ(dialog.ColorBox()->EntryName(1), "Black");
-  EXPECT_EQ(dialog.ColorBox()->EntryName(20), "White");
-  EXPECT_EQ(dialog.ColorBox()->CustomColorIndex(), -1);
-  EXPECT_EQ(dialog.ZoomStepBox()->text(), "7 %");
+  ASSERT_EQ(dialog.Ui().colorBox->EntryCount(), 21);
+  EXPECT_EQ(dialog.Ui().colorBox->EntryName(0), "Auto");
+  EXPECT_EQ(dialog.Ui().colorBox->EntryColor(0), clWindowText);
+  EXPECT_EQ(dialog.Ui().colorBox->EntryName(1), "Black");
+  EXPECT_EQ(dialog.Ui().colorBox->EntryName(20), "White");
+  EXPECT_EQ(dialog.Ui().colorBox->CustomColorIndex(), -1);
+  EXPECT_EQ(dialog.Ui().zoomStepBox->text(), "7 %");
   EXPECT_EQ(dialog.size(), QSize(456, 246));
-  EXPECT_TRUE(dialog.HelpButton()->isHidden());
-  EXPECT_EQ(dialog.OkButton()->x(), 292);
-  EXPECT_EQ(dialog.CancelButton()->x(), 372);
+  EXPECT_TRUE(dialog.Ui().btnHelp->isHidden());
+  EXPECT_EQ(dialog.Ui().btnOk->x(), 292);
+  EXPECT_EQ(dialog.Ui().btnCancel->x(), 372);
 }
 
 TEST_F(PreferencesDialogTest, ConfirmedChangesComeBack) {
   TdxPreviewPreferences record = SampleRecord();
   EXPECT_TRUE(Run(&record, [](TdxfmOptions& dialog) {
-    Click(dialog.ShowMarginsCheck());
-    Click(dialog.ShowMarginsHintsCheck());
-    Click(dialog.ZoomOnRollCheck());
+    Click(dialog.Ui().chbxShowMargins);
+    Click(dialog.Ui().chbxShowMarginsHints);
+    Click(dialog.Ui().chbxZoomOnRoll);
     EXPECT_TRUE(dialog.Changed());
-    dialog.UnitsList()->setFocus(Qt::TabFocusReason);
+    dialog.Ui().cbxMeasurementUnits->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Up);  // Millimeters -> Inches
-    dialog.ColorBox()->setFocus(Qt::TabFocusReason);
+    dialog.Ui().colorBox->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Down);  // Maroon -> Purple
-    dialog.ZoomStepBox()->setFocus(Qt::TabFocusReason);
+    dialog.Ui().zoomStepBox->setFocus(Qt::TabFocusReason);
     Type("15");
     Key(Qt::Key_Return);
   }));
@@ -154,15 +154,15 @@ TEST_F(PreferencesDialogTest, ConfirmedChangesComeBack) {
 
 TEST_F(PreferencesDialogTest, CancelEscapeAndCloseKeepTheRecord) {
   const std::function<void(TdxfmOptions&)> leaves[] = {
-      [](TdxfmOptions& d) { Click(d.CancelButton()); },
+      [](TdxfmOptions& d) { Click(d.Ui().btnCancel); },
       [](TdxfmOptions&) { Key(Qt::Key_Escape); },
       [](TdxfmOptions& d) { d.close(); },
   };
   for (const auto& leave : leaves) {
     TdxPreviewPreferences record = SampleRecord();
     EXPECT_FALSE(Run(&record, [&](TdxfmOptions& dialog) {
-      Click(dialog.ShowMarginsCheck());
-      dialog.ZoomStepBox()->ButtonClick(btLine, true);
+      Click(dialog.Ui().chbxShowMargins);
+      dialog.Ui().zoomStepBox->ButtonClick(btLine, true);
       EXPECT_TRUE(dialog.Changed());
       leave(dialog);
     }));
@@ -172,13 +172,13 @@ TEST_F(PreferencesDialogTest, CancelEscapeAndCloseKeepTheRecord) {
 
 TEST_F(PreferencesDialogTest, OkWithoutChangeAnswersFalse) {
   TdxPreviewPreferences record = SampleRecord();
-  EXPECT_FALSE(Run(&record, [](TdxfmOptions& dialog) { Click(dialog.OkButton()); }));
+  EXPECT_FALSE(Run(&record, [](TdxfmOptions& dialog) { Click(dialog.Ui().btnOk); }));
   EXPECT_EQ(runs_, 1);
   EXPECT_TRUE(Same(record, SampleRecord()));
 }
 
 TEST_F(PreferencesDialogTest, NoRecordNoDialog) {
-  EXPECT_FALSE(Run(nullptr, [](TdxfmOptions& dialog) { Click(dialog.OkButton()); }));
+  EXPECT_FALSE(Run(nullptr, [](TdxfmOptions& dialog) { Click(dialog.Ui().btnOk); }));
   EXPECT_EQ(runs_, 0);
 }
 
@@ -186,10 +186,10 @@ TEST_F(PreferencesDialogTest, UnlistedColourComesBackAsAuto) {
   TdxPreviewPreferences record = SampleRecord();
   record.MarginColor = 0x123456;
   EXPECT_TRUE(Run(&record, [](TdxfmOptions& dialog) {
-    EXPECT_EQ(dialog.ColorBox()->currentIndex(), 0);
-    EXPECT_EQ(dialog.ColorBox()->currentText().toStdString(), "Auto");
-    Click(dialog.ShowMarginsCheck());
-    Click(dialog.OkButton());
+    EXPECT_EQ(dialog.Ui().colorBox->currentIndex(), 0);
+    EXPECT_EQ(dialog.Ui().colorBox->currentText().toStdString(), "Auto");
+    Click(dialog.Ui().chbxShowMargins);
+    Click(dialog.Ui().btnOk);
   }));
   EXPECT_EQ(record.MarginColor, clWindowText);
   EXPECT_FALSE(record.ShowMargins);
@@ -199,15 +199,15 @@ TEST_F(PreferencesDialogTest, ZoomStepIsLimited) {
   TdxPreviewPreferences record = SampleRecord();
   record.ZoomStep = 0;  // as in a zeroed record
   EXPECT_TRUE(Run(&record, [](TdxfmOptions& dialog) {
-    EXPECT_EQ(dialog.ZoomStepBox()->Value(), 1);
-    dialog.ZoomStepBox()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(dialog.Ui().zoomStepBox->Value(), 1);
+    dialog.Ui().zoomStepBox->setFocus(Qt::TabFocusReason);
     Type("35");
-    Click(dialog.OkButton());
+    Click(dialog.Ui().btnOk);
   }));
   EXPECT_EQ(record.ZoomStep, 20);
 
   EXPECT_TRUE(Run(&record, [](TdxfmOptions& dialog) {
-    dialog.ZoomStepBox()->setFocus(Qt::TabFocusReason);
+    dialog.Ui().zoomStepBox->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Backspace);
     Key(Qt::Key_Return);
   }));
@@ -218,22 +218,22 @@ TEST_F(PreferencesDialogTest, ZoomOnRollNeedsAWheel) {
   dxPSSetMouseWheelPresent(false);
   TdxfmOptions without;
   without.Load(SampleRecord());
-  EXPECT_FALSE(without.ZoomOnRollCheck()->isEnabled());
+  EXPECT_FALSE(without.Ui().chbxZoomOnRoll->isEnabled());
   dxPSSetMouseWheelPresent(true);
   TdxfmOptions with;
   with.Load(SampleRecord());
-  EXPECT_TRUE(with.ZoomOnRollCheck()->isEnabled());
+  EXPECT_TRUE(with.Ui().chbxZoomOnRoll->isEnabled());
 }
 
 TEST_F(PreferencesDialogTest, LabelsFocusTheirControls) {
   TdxPreviewPreferences record = SampleRecord();
   Run(&record, [](TdxfmOptions& dialog) {
-    SendMouse(dialog.ZoomStepLabel(), QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.ZoomStepBox());
-    SendMouse(dialog.UnitsLabel(), QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(dialog.UnitsList()->view()->isVisible(), true);
-    dialog.UnitsList()->hidePopup();
-    EXPECT_EQ(QApplication::focusWidget(), dialog.UnitsList());
+    SendMouse(dialog.Ui().lblZoomStep, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Ui().zoomStepBox);
+    SendMouse(dialog.Ui().lblMeasurementUnits, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.Ui().cbxMeasurementUnits->view()->isVisible(), true);
+    dialog.Ui().cbxMeasurementUnits->hidePopup();
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Ui().cbxMeasurementUnits);
     Key(Qt::Key_Escape);
   });
 }

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWheelEvent>
 #include <functional>
 #include <memory>
@@ -33,6 +34,8 @@ inline QPointF WidgetPoint(const TCustomdxPreview& preview, TPoint p) {
   return QPointF(p.X + c.Left, p.Y + c.Top);
 }
 
+// Moves with the buttons named as held (QTest's move takes them from its own
+// press record, which a drag begun by other means does not have).
 inline void SendMouse(TCustomdxPreview& preview, QEvent::Type type, TPoint p, Qt::MouseButton button,
                       Qt::KeyboardModifiers mods = Qt::NoModifier) {
   const QPointF local = WidgetPoint(preview, p);
@@ -42,22 +45,20 @@ inline void SendMouse(TCustomdxPreview& preview, QEvent::Type type, TPoint p, Qt
 }
 
 inline void Press(TCustomdxPreview& preview, TPoint p, Qt::MouseButton button = Qt::LeftButton) {
-  SendMouse(preview, QEvent::MouseButtonPress, p, button);
+  QTest::mousePress(&preview, button, Qt::NoModifier, WidgetPoint(preview, p).toPoint());
 }
 inline void Release(TCustomdxPreview& preview, TPoint p, Qt::MouseButton button = Qt::LeftButton) {
-  SendMouse(preview, QEvent::MouseButtonRelease, p, button);
+  QTest::mouseRelease(&preview, button, Qt::NoModifier, WidgetPoint(preview, p).toPoint());
 }
 inline void Move(TCustomdxPreview& preview, TPoint p, Qt::MouseButton held = Qt::NoButton) {
   SendMouse(preview, QEvent::MouseMove, p, held);
 }
 inline void Click(TCustomdxPreview& preview, TPoint p) {
-  Press(preview, p);
-  Release(preview, p);
+  QTest::mouseClick(&preview, Qt::LeftButton, Qt::NoModifier, WidgetPoint(preview, p).toPoint());
 }
 
 inline void Key(TCustomdxPreview& preview, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QKeyEvent e(QEvent::KeyPress, key, mods);
-  QApplication::sendEvent(&preview, &e);
+  QTest::keyPress(&preview, Qt::Key(key), mods);
 }
 
 // One wheel notch: positive = away from the user.

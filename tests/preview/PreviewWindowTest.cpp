@@ -35,11 +35,8 @@
 #include "tests/preview/PreviewTestSupport.h"
 #include "tests/ModalAnswers.h"
 
-// The shortcut dispatch of the GUI library: offers a key to the shortcut map
-// as the window system's key delivery does.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text = QString(), bool autorep = false,
-                                               ushort count = 1);
+// qt_sendShortcutOverrideEvent (declared by <QTest>) offers a key to the
+// shortcut map as the window system's key delivery does.
 
 namespace {
 

@@ -99,9 +99,9 @@ TEST_F(ZoomDialogTest, MatchingPercentageOpensCheckedAndFocused) {
   EXPECT_FALSE(Run([](TfmZoom& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Zoom");
     EXPECT_EQ(dialog.CheckedTag(), TfmZoom::ztPercent75);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.RadioButton(TfmZoom::ztPercent75));
-    EXPECT_EQ(dialog.PercentBox()->Value(), 75);
-    EXPECT_EQ(dialog.PercentBox()->text(), "75 %");
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Ui().radios[TfmZoom::ztPercent75]);
+    EXPECT_EQ(dialog.Ui().percentBox->Value(), 75);
+    EXPECT_EQ(dialog.Ui().percentBox->text(), "75 %");
     EXPECT_FALSE(dialog.Changed());
     // OK at once: nothing changed, nothing to apply.
     Key(Qt::Key_Return);
@@ -111,7 +111,7 @@ TEST_F(ZoomDialogTest, MatchingPercentageOpensCheckedAndFocused) {
   preview_->SetZoomFactor(80);
   Run([](TfmZoom& dialog) {
     EXPECT_EQ(dialog.CheckedTag(), -1);
-    EXPECT_EQ(dialog.PercentBox()->Value(), 80);
+    EXPECT_EQ(dialog.Ui().percentBox->Value(), 80);
   });
 }
 
@@ -133,8 +133,8 @@ TEST_F(ZoomDialogTest, InitialChoiceFollowsModeAndLayoutColumns) {
     TfmZoom dialog;
     dialog.Initialize(*preview_);
     EXPECT_EQ(dialog.CheckedTag(), c.tag) << c.columns << " x " << c.rows;
-    EXPECT_EQ(dialog.PercentBox()->Value(), preview_->ZoomFactor());
-    EXPECT_EQ(dialog.HiddenPreview()->ZoomFactor(), preview_->ZoomFactor());
+    EXPECT_EQ(dialog.Ui().percentBox->Value(), preview_->ZoomFactor());
+    EXPECT_EQ(dialog.Ui().hiddenPreview->ZoomFactor(), preview_->ZoomFactor());
     EXPECT_FALSE(dialog.Changed());
   }
 }
@@ -144,19 +144,19 @@ TEST_F(ZoomDialogTest, PageGridRadiosNeedEnoughPages) {
     preview_->SetPageCount(pages);
     TfmZoom dialog;
     dialog.Initialize(*preview_);
-    EXPECT_EQ(dialog.RadioButton(TfmZoom::ztTwoPages)->isEnabled(), pages > 1) << pages;
-    EXPECT_EQ(dialog.RadioButton(TfmZoom::ztFourPages)->isEnabled(), pages > 3) << pages;
+    EXPECT_EQ(dialog.Ui().radios[TfmZoom::ztTwoPages]->isEnabled(), pages > 1) << pages;
+    EXPECT_EQ(dialog.Ui().radios[TfmZoom::ztFourPages]->isEnabled(), pages > 3) << pages;
   }
 }
 
 TEST_F(ZoomDialogTest, WithoutHelpContextOkAndCancelMoveRight) {
   TfmZoom dialog;
-  EXPECT_TRUE(dialog.HelpButton()->isHidden());
-  EXPECT_EQ(dialog.OkButton()->x(), 266);
-  EXPECT_EQ(dialog.CancelButton()->x(), 346);
+  EXPECT_TRUE(dialog.Ui().btnHelp->isHidden());
+  EXPECT_EQ(dialog.Ui().btnOK->x(), 266);
+  EXPECT_EQ(dialog.Ui().btnCancel->x(), 346);
   EXPECT_EQ(dialog.size(), QSize(428, 280));
-  EXPECT_EQ(dialog.PreviewPanel()->size(), QSize(183, 123));
-  EXPECT_EQ(dialog.FontPanel()->size(), QSize(214, 54));
+  EXPECT_EQ(dialog.Ui().previewPanel->size(), QSize(183, 123));
+  EXPECT_EQ(dialog.Ui().fontPanel->size(), QSize(214, 54));
 }
 
 // ---- Radios ------------------------------------------------------------------------
@@ -164,13 +164,13 @@ TEST_F(ZoomDialogTest, WithoutHelpContextOkAndCancelMoveRight) {
 TEST_F(ZoomDialogTest, PercentageRadioAppliesItsZoom) {
   preview_->SetZoomMode(pzmPageWidth);
   EXPECT_TRUE(Run([](TfmZoom& dialog) {
-    Click(dialog.RadioButton(TfmZoom::ztPercent200));
-    EXPECT_TRUE(dialog.RadioButton(TfmZoom::ztPercent200)->isChecked());
-    EXPECT_EQ(dialog.PercentBox()->Value(), 200);
-    EXPECT_EQ(dialog.HiddenPreview()->ZoomFactor(), 200);
-    EXPECT_EQ(dialog.HiddenPreview()->ZoomMode(), pzmNone);
+    Click(dialog.Ui().radios[TfmZoom::ztPercent200]);
+    EXPECT_TRUE(dialog.Ui().radios[TfmZoom::ztPercent200]->isChecked());
+    EXPECT_EQ(dialog.Ui().percentBox->Value(), 200);
+    EXPECT_EQ(dialog.Ui().hiddenPreview->ZoomFactor(), 200);
+    EXPECT_EQ(dialog.Ui().hiddenPreview->ZoomMode(), pzmNone);
     EXPECT_TRUE(dialog.Changed());
-    Click(dialog.OkButton());
+    Click(dialog.Ui().btnOK);
   }));
   EXPECT_EQ(preview_->ZoomFactor(), 200);
   EXPECT_EQ(preview_->ZoomMode(), pzmNone);
@@ -178,12 +178,12 @@ TEST_F(ZoomDialogTest, PercentageRadioAppliesItsZoom) {
 
 TEST_F(ZoomDialogTest, FourPagesConfirmedReopensAsTwoPages) {
   EXPECT_TRUE(Run([](TfmZoom& dialog) {
-    Click(dialog.RadioButton(TfmZoom::ztFourPages));
-    EXPECT_EQ(dialog.HiddenPreview()->ZoomMode(), pzmPages);
-    EXPECT_EQ(dialog.HiddenPreview()->PageXCount(), 2);
-    EXPECT_EQ(dialog.HiddenPreview()->PageYCount(), 2);
-    EXPECT_EQ(dialog.PercentBox()->Value(), dialog.HiddenPreview()->ZoomFactor());
-    Click(dialog.OkButton());
+    Click(dialog.Ui().radios[TfmZoom::ztFourPages]);
+    EXPECT_EQ(dialog.Ui().hiddenPreview->ZoomMode(), pzmPages);
+    EXPECT_EQ(dialog.Ui().hiddenPreview->PageXCount(), 2);
+    EXPECT_EQ(dialog.Ui().hiddenPreview->PageYCount(), 2);
+    EXPECT_EQ(dialog.Ui().percentBox->Value(), dialog.Ui().hiddenPreview->ZoomFactor());
+    Click(dialog.Ui().btnOK);
   }));
   EXPECT_EQ(preview_->ZoomMode(), pzmPages);
   EXPECT_EQ(preview_->PageXCount(), 2);
@@ -197,8 +197,8 @@ TEST_F(ZoomDialogTest, FitModeSurvivesOnAFramelessCaller) {
   preview_->SetBorderStyle(bsNone);
   preview_->SetScrollBars(ssNone);
   EXPECT_TRUE(Run([](TfmZoom& dialog) {
-    Click(dialog.RadioButton(TfmZoom::ztTwoPages));
-    Click(dialog.OkButton());
+    Click(dialog.Ui().radios[TfmZoom::ztTwoPages]);
+    Click(dialog.Ui().btnOK);
   }));
   EXPECT_EQ(preview_->ZoomMode(), pzmPages);
   EXPECT_EQ(preview_->PageXCount(), 2);
@@ -208,12 +208,12 @@ TEST_F(ZoomDialogTest, FitModeSurvivesOnAFramelessCaller) {
 TEST_F(ZoomDialogTest, PageWidthRecomputesTheFactor) {
   preview_->SetZoomFactor(50);
   EXPECT_TRUE(Run([](TfmZoom& dialog) {
-    Click(dialog.RadioButton(TfmZoom::ztPageWidth));
+    Click(dialog.Ui().radios[TfmZoom::ztPageWidth]);
     // The page's width at 100 % plus 26 fills the client width.
-    TdxPreview& hidden = *dialog.HiddenPreview();
+    TdxPreview& hidden = *dialog.Ui().hiddenPreview;
     EXPECT_EQ(hidden.ZoomMode(), pzmPageWidth);
     EXPECT_EQ(hidden.ZoomFactor(), MulDiv(hidden.ClientWidth(), 100, hidden.PageSizeInPixels().X + 26));
-    EXPECT_EQ(dialog.PercentBox()->Value(), hidden.ZoomFactor());
+    EXPECT_EQ(dialog.Ui().percentBox->Value(), hidden.ZoomFactor());
     Key(Qt::Key_Return);
   }));
   EXPECT_EQ(preview_->ZoomFactor(), MulDiv(preview_->ClientWidth(), 100, preview_->PageSizeInPixels().X + 26));
@@ -222,16 +222,16 @@ TEST_F(ZoomDialogTest, PageWidthRecomputesTheFactor) {
 TEST_F(ZoomDialogTest, CancelAndEscapeLeaveTheCallerAlone) {
   preview_->SetZoomFactor(100);
   EXPECT_FALSE(Run([](TfmZoom& dialog) {
-    Click(dialog.RadioButton(TfmZoom::ztPercent500));
-    Click(dialog.RadioButton(TfmZoom::ztTwoPages));
-    Click(dialog.CancelButton());
+    Click(dialog.Ui().radios[TfmZoom::ztPercent500]);
+    Click(dialog.Ui().radios[TfmZoom::ztTwoPages]);
+    Click(dialog.Ui().btnCancel);
   }));
   EXPECT_FALSE(Run([](TfmZoom& dialog) {
-    Click(dialog.RadioButton(TfmZoom::ztPercent10));
+    Click(dialog.Ui().radios[TfmZoom::ztPercent10]);
     Key(Qt::Key_Escape);
   }));
   EXPECT_FALSE(Run([](TfmZoom& dialog) {
-    Click(dialog.RadioButton(TfmZoom::ztPercent25));
+    Click(dialog.Ui().radios[TfmZoom::ztPercent25]);
     dialog.close();
   }));
   EXPECT_EQ(preview_->ZoomFactor(), 100);
@@ -240,8 +240,8 @@ TEST_F(ZoomDialogTest, CancelAndEscapeLeaveTheCallerAlone) {
 
 TEST_F(ZoomDialogTest, EnterOnTheFocusedCancelButtonCancels) {
   EXPECT_FALSE(Run([](TfmZoom& dialog) {
-    Click(dialog.RadioButton(TfmZoom::ztPercent50));
-    dialog.CancelButton()->setFocus(Qt::TabFocusReason);
+    Click(dialog.Ui().radios[TfmZoom::ztPercent50]);
+    dialog.Ui().btnCancel->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
   }));
   EXPECT_EQ(preview_->ZoomFactor(), 100);
@@ -252,33 +252,33 @@ TEST_F(ZoomDialogTest, EnterOnTheFocusedCancelButtonCancels) {
 TEST_F(ZoomDialogTest, TypedPercentAppliesOnLeavingAndKeepsTheRadio) {
   EXPECT_TRUE(Run([](TfmZoom& dialog) {
     ASSERT_EQ(dialog.CheckedTag(), TfmZoom::ztPercent100);
-    dialog.PercentBox()->setFocus(Qt::TabFocusReason);
+    dialog.Ui().percentBox->setFocus(Qt::TabFocusReason);
     Type("37");
     EXPECT_TRUE(dialog.Changed());
     Key(Qt::Key_Tab);
-    EXPECT_NE(QApplication::focusWidget(), dialog.PercentBox());
-    EXPECT_EQ(dialog.HiddenPreview()->ZoomFactor(), 37);
-    EXPECT_EQ(dialog.PercentBox()->text(), "37 %");
+    EXPECT_NE(QApplication::focusWidget(), dialog.Ui().percentBox);
+    EXPECT_EQ(dialog.Ui().hiddenPreview->ZoomFactor(), 37);
+    EXPECT_EQ(dialog.Ui().percentBox->text(), "37 %");
     EXPECT_EQ(dialog.CheckedTag(), TfmZoom::ztPercent100);
-    Click(dialog.OkButton());
+    Click(dialog.Ui().btnOK);
   }));
   EXPECT_EQ(preview_->ZoomFactor(), 37);
 }
 
 TEST_F(ZoomDialogTest, TypedPercentIsLimitedAndEmptyTextIsTheMinimum) {
   Run([](TfmZoom& dialog) {
-    dialog.PercentBox()->setFocus(Qt::TabFocusReason);
+    dialog.Ui().percentBox->setFocus(Qt::TabFocusReason);
     Type("700");
     Key(Qt::Key_Tab);
-    EXPECT_EQ(dialog.HiddenPreview()->ZoomFactor(), 500);
-    EXPECT_EQ(dialog.PercentBox()->Value(), 500);
+    EXPECT_EQ(dialog.Ui().hiddenPreview->ZoomFactor(), 500);
+    EXPECT_EQ(dialog.Ui().percentBox->Value(), 500);
 
-    dialog.PercentBox()->setFocus(Qt::TabFocusReason);
+    dialog.Ui().percentBox->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Backspace);
-    EXPECT_TRUE(dialog.PercentBox()->text().isEmpty());
+    EXPECT_TRUE(dialog.Ui().percentBox->text().isEmpty());
     Key(Qt::Key_Tab);
-    EXPECT_EQ(dialog.HiddenPreview()->ZoomFactor(), 10);
-    EXPECT_EQ(dialog.PercentBox()->Value(), 10);
+    EXPECT_EQ(dialog.Ui().hiddenPreview->ZoomFactor(), 10);
+    EXPECT_EQ(dialog.Ui().percentBox->Value(), 10);
     Key(Qt::Key_Escape);
   });
 }
@@ -286,7 +286,7 @@ TEST_F(ZoomDialogTest, TypedPercentIsLimitedAndEmptyTextIsTheMinimum) {
 TEST_F(ZoomDialogTest, EnterInThePercentBoxAppliesAndConfirms) {
   preview_->SetZoomMode(pzmPages);
   EXPECT_TRUE(Run([](TfmZoom& dialog) {
-    dialog.PercentBox()->setFocus(Qt::TabFocusReason);
+    dialog.Ui().percentBox->setFocus(Qt::TabFocusReason);
     Type("150");
     Key(Qt::Key_Enter);
   }));
@@ -298,24 +298,24 @@ TEST_F(ZoomDialogTest, SpinStepChecksTheMatchingPercentage) {
   preview_->SetZoomFactor(99);
   EXPECT_TRUE(Run([](TfmZoom& dialog) {
     EXPECT_EQ(dialog.CheckedTag(), -1);
-    dialog.PercentBox()->ButtonClick(btLine, true);
-    EXPECT_EQ(dialog.PercentBox()->Value(), 100);
-    EXPECT_EQ(dialog.HiddenPreview()->ZoomFactor(), 100);
+    dialog.Ui().percentBox->ButtonClick(btLine, true);
+    EXPECT_EQ(dialog.Ui().percentBox->Value(), 100);
+    EXPECT_EQ(dialog.Ui().hiddenPreview->ZoomFactor(), 100);
     EXPECT_EQ(dialog.CheckedTag(), TfmZoom::ztPercent100);
     EXPECT_FALSE(dialog.IsUpdateLocked());
-    dialog.PercentBox()->ButtonClick(btLine, true);
+    dialog.Ui().percentBox->ButtonClick(btLine, true);
     EXPECT_EQ(dialog.CheckedTag(), -1);
-    Click(dialog.OkButton());
+    Click(dialog.Ui().btnOK);
   }));
   EXPECT_EQ(preview_->ZoomFactor(), 101);
 }
 
 TEST_F(ZoomDialogTest, PercentLabelFocusesTheBox) {
   Run([](TfmZoom& dialog) {
-    QWidget* label = dialog.PercentLabel();
+    QWidget* label = dialog.Ui().lblPercent;
     SendMouse(label, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::LeftButton);
     SendMouse(label, QEvent::MouseButtonRelease, QPoint(3, 3), Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.PercentBox());
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Ui().percentBox);
   });
 }
 
@@ -347,16 +347,16 @@ TEST_F(ZoomDialogTest, ManyPagesChooserSetsTheGrid) {
     QApplication::sendEvent(&chooser, &enter);
   });
   EXPECT_TRUE(Run([](TfmZoom& dialog) {
-    QPushButton* button = dialog.ManyPagesButton();
+    QPushButton* button = dialog.Ui().btnManyPages;
     Click(button);
-    TdxPreview& hidden = *dialog.HiddenPreview();
+    TdxPreview& hidden = *dialog.Ui().hiddenPreview;
     EXPECT_EQ(hidden.ZoomMode(), pzmPages);
     EXPECT_EQ(hidden.PageXCount(), 3);
     EXPECT_EQ(hidden.PageYCount(), 1);
     EXPECT_EQ(dialog.CheckedTag(), TfmZoom::ztManyPages);
-    EXPECT_EQ(dialog.PercentBox()->Value(), hidden.ZoomFactor());
+    EXPECT_EQ(dialog.Ui().percentBox->Value(), hidden.ZoomFactor());
     EXPECT_TRUE(dialog.Changed());
-    Click(dialog.OkButton());
+    Click(dialog.Ui().btnOK);
   }));
   EXPECT_EQ(chooserRuns, 1);
   EXPECT_EQ(preview_->ZoomMode(), pzmPages);
@@ -370,11 +370,11 @@ TEST_F(ZoomDialogTest, CancelledChooserChangesNothing) {
     QApplication::sendEvent(&chooser, &esc);
   });
   EXPECT_FALSE(Run([](TfmZoom& dialog) {
-    Click(dialog.ManyPagesButton());
-    EXPECT_EQ(dialog.HiddenPreview()->ZoomMode(), pzmNone);
+    Click(dialog.Ui().btnManyPages);
+    EXPECT_EQ(dialog.Ui().hiddenPreview->ZoomMode(), pzmNone);
     EXPECT_EQ(dialog.CheckedTag(), TfmZoom::ztPercent100);
     EXPECT_FALSE(dialog.Changed());
-    Click(dialog.OkButton());
+    Click(dialog.Ui().btnOK);
   }));
 }
 
@@ -441,9 +441,9 @@ TEST_F(ZoomDialogPictureTest, WindowPictureShowsThePagesOfTheLayout) {
   EXPECT_EQ(BoxesOnLine(picture, 52, 21, 160), 2);
 
   // The grid of the hidden preview decides what shows.
-  dialog.HiddenPreview()->SetPageXYCount(3, 1);
+  dialog.Ui().hiddenPreview->SetPageXYCount(3, 1);
   EXPECT_EQ(BoxesOnLine(PaintWindow(dialog), 52, 21, 160), 3);
-  dialog.HiddenPreview()->SetPageXYCount(1, 1);
+  dialog.Ui().hiddenPreview->SetPageXYCount(1, 1);
   EXPECT_EQ(BoxesOnLine(PaintWindow(dialog), 52, 21, 160), 1);
 
   // A page larger than the window is cut at the window's edges.
