@@ -26,8 +26,9 @@ constexpr const char* kProgram = "ardel-sorvan";
 // that stand alone. The toolkit accepts them with one dash or two; a session
 // manager restarts the program with -session.
 constexpr const char* kToolkitValueOptions[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "style", "stylesheet", "session", "display", "geometry", "title", "icon", "name",
+    "platform",    "platformpluginpath", "platformtheme", "plugin",     "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "style",         "stylesheet", "session",
+    "display",     "geometry",           "title",         "icon",       "name",
 };
 constexpr const char* kToolkitFlags[] = {"reverse", "widgetcount"};
 
@@ -124,17 +125,12 @@ std::string UsageText() {
 
 std::optional<int> HandleCommandLine(const TCommandLine& line, std::ostream& out, std::ostream& err) {
   switch (line.Action) {
-    case TCommandLineAction::ShowVersion:
-      out << VersionText() << '\n';
-      return 0;
-    case TCommandLineAction::ShowHelp:
-      out << UsageText();
-      return 0;
+    case TCommandLineAction::ShowVersion: out << VersionText() << '\n'; return 0;
+    case TCommandLineAction::ShowHelp: out << UsageText(); return 0;
     case TCommandLineAction::Fail:
       err << kProgram << ": " << line.Error << "\nTry '" << kProgram << " --help' for more information.\n";
       return 2;
-    case TCommandLineAction::Run:
-      break;
+    case TCommandLineAction::Run: break;
   }
   for (const std::string& file : line.IgnoredFiles)
     err << kProgram << ": one photo at a time; '" << file << "' is not opened\n";

@@ -211,10 +211,9 @@ void TForm1::CreatePrintingComponents() {
   TdxPrinterPage& page = link->PrinterPage();
   const std::pair<const char*, int> numbers[] = {
       {"DMPaper", 1},  // Letter, the paper of the stored page size
-      {"Footer", 4600},          {"Header", 4750},          {"Margins.Left", 12700},
-      {"Margins.Top", 12700},    {"Margins.Right", 12700},  {"Margins.Bottom", 6400},
-      {"MinMargins.Left", 0},    {"MinMargins.Top", 0},     {"MinMargins.Right", 0},
-      {"MinMargins.Bottom", 0},  {"PageSize.X", 215900},    {"PageSize.Y", 279400},
+      {"Footer", 4600},         {"Header", 4750},         {"Margins.Left", 12700}, {"Margins.Top", 12700},
+      {"Margins.Right", 12700}, {"Margins.Bottom", 6400}, {"MinMargins.Left", 0},  {"MinMargins.Top", 0},
+      {"MinMargins.Right", 0},  {"MinMargins.Bottom", 0}, {"PageSize.X", 215900},  {"PageSize.Y", 279400},
   };
   for (const auto& [name, value] : numbers) page.ReadProperty(name, std::int64_t(value));
   for (const char* band : {"PageFooter.", "PageHeader."}) {

@@ -42,15 +42,65 @@ QImage PhotoPixels() {
 
 // APP1 EXIF with only the orientation tag (little-endian TIFF block).
 TBytes OrientationSegment(int value) {
-  return {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
-          1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, std::uint8_t(value), 0, 0, 0, 0, 0, 0, 0};
+  return {0xFF,
+          0xE1,
+          0,
+          34,
+          'E',
+          'x',
+          'i',
+          'f',
+          0,
+          0,
+          'I',
+          'I',
+          42,
+          0,
+          8,
+          0,
+          0,
+          0,
+          1,
+          0,
+          0x12,
+          0x01,
+          3,
+          0,
+          1,
+          0,
+          0,
+          0,
+          std::uint8_t(value),
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0};
 }
 
 TBytes AdobeRgbSegment() {
   const TBytes icc = iccprofiles::AdobeRgb();
   const std::size_t length = 2 + 14 + icc.size();
-  TBytes segment = {0xFF, 0xE2, std::uint8_t(length >> 8), std::uint8_t(length),
-                    'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1};
+  TBytes segment = {0xFF,
+                    0xE2,
+                    std::uint8_t(length >> 8),
+                    std::uint8_t(length),
+                    'I',
+                    'C',
+                    'C',
+                    '_',
+                    'P',
+                    'R',
+                    'O',
+                    'F',
+                    'I',
+                    'L',
+                    'E',
+                    0,
+                    1,
+                    1};
   segment.insert(segment.end(), icc.begin(), icc.end());
   return segment;
 }

@@ -49,7 +49,8 @@ std::string PhotoFile(int width, int height) {
     for (int x = 0; x < width; ++x) {
       seed = seed * 1664525u + 1013904223u;
       const int grain = int(seed >> 28) - 8;
-      line[x] = qRgb(std::clamp(60 + 150 * x / width + grain, 0, 255), std::clamp(90 + 100 * y / height + grain, 0, 255),
+      line[x] = qRgb(std::clamp(60 + 150 * x / width + grain, 0, 255),
+                     std::clamp(90 + 100 * y / height + grain, 0, 255),
                      std::clamp(200 - 120 * x / width + grain, 0, 255));
     }
   }

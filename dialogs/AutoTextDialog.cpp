@@ -25,8 +25,7 @@ constexpr int kClientHeight = 358;
 
 // ---- Preview box ------------------------------------------------------------------------
 
-TdxPSAutoTextPreview::TdxPSAutoTextPreview(TdxfmAutoText& dialog, QWidget* parent)
-    : QWidget(parent), dialog_(dialog) {}
+TdxPSAutoTextPreview::TdxPSAutoTextPreview(TdxfmAutoText& dialog, QWidget* parent) : QWidget(parent), dialog_(dialog) {}
 
 void TdxPSAutoTextPreview::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -191,7 +190,8 @@ std::vector<TdxfmAutoText::TPreviewPart> TdxfmAutoText::PreviewParts() const {
   parts.push_back({ExpandHFText(left), area, int(Qt::AlignLeft | Qt::AlignTop)});
   parts.push_back({ExpandHFText(center), QRect(area.left() + third, area.top(), third, area.height()),
                    int(Qt::AlignHCenter | Qt::AlignTop)});
-  parts.push_back({ExpandHFText(right), QRect(area.left() + 2 * third, area.top(), area.width() - 2 * third, area.height()),
+  parts.push_back({ExpandHFText(right),
+                   QRect(area.left() + 2 * third, area.top(), area.width() - 2 * third, area.height()),
                    int(Qt::AlignRight | Qt::AlignTop)});
   return parts;
 }

@@ -135,9 +135,7 @@ class TdxNoFillButton : public QToolButton {
 // TdxfmColorPalette
 
 TdxfmColorPalette::TdxfmColorPalette(TdxBackground& background, const TdxBackgroundDlgData& options, QWidget* owner)
-    : QDialog(owner ? owner->window() : DefaultOwner(), Qt::Popup),
-      background_(background),
-      options_(options) {
+    : QDialog(owner ? owner->window() : DefaultOwner(), Qt::Popup), background_(background), options_(options) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowTitle(ToQ(options_.Caption));
   QPalette pal = palette();
@@ -153,7 +151,7 @@ TdxfmColorPalette::TdxfmColorPalette(TdxBackground& background, const TdxBackgro
   noFill_->setCheckable(true);
   noFill_->setAutoRaise(true);
   noFill_->setToolButtonStyle(options_.NoFillSwatchColor != clNone ? Qt::ToolButtonTextBesideIcon
-                                                                    : Qt::ToolButtonTextOnly);
+                                                                   : Qt::ToolButtonTextOnly);
   if (options_.NoFillSwatchColor != clNone) {
     noFill_->setIcon(SwatchGlyph(options_.NoFillSwatchColor, kNoFillHeight - 4));
     noFill_->setIconSize(QSize(kNoFillHeight - 4, kNoFillHeight - 4));
@@ -276,9 +274,7 @@ bool TdxfmColorPalette::Apply() {
       background_.SetBrushColor(color_);
       return true;
     }
-    case pcNoFill:
-      background_.SetMode(bmNone);
-      return true;
+    case pcNoFill: background_.SetMode(bmNone); return true;
     case pcMoreColors: {
       TColor color = background_.Mode() == bmBrush ? background_.Brush().Color : clBlack;
       if (!dxPSExecuteColorDialog(color, parentWidget())) return false;
@@ -286,9 +282,7 @@ bool TdxfmColorPalette::Apply() {
       choice_ = pcColor;
       return Apply();
     }
-    case pcFillEffects:
-      Application::ProcessMessages();
-      return EditFillEffects(background_, parentWidget());
+    case pcFillEffects: Application::ProcessMessages(); return EditFillEffects(background_, parentWidget());
     case pcDismissed: break;
   }
   return false;

@@ -73,7 +73,8 @@ TdxfmDefinePrintStyles::TdxfmDefinePrintStyles(TdxPrintStyleManager& manager, bo
   connect(ui_.setCurrent, &QPushButton::clicked, this, guarded(&TdxfmDefinePrintStyles::SetCurrentStyle));
   connect(ui_.list, &QListWidget::itemDoubleClicked, this, guarded(&TdxfmDefinePrintStyles::PageSetupStyle));
   connect(ui_.list, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
-  connect(ui_.list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { CaptionEdited(ui_.list->row(item)); });
+  connect(ui_.list, &QListWidget::itemChanged, this,
+          [this](QListWidgetItem* item) { CaptionEdited(ui_.list->row(item)); });
 
   Refill(manager.CurrentStyle());
   ui_.list->setFocus(Qt::OtherFocusReason);
@@ -165,7 +166,8 @@ void TdxfmDefinePrintStyles::CaptionEdited(int row) {
   // The list shows what the style holds (an empty caption is not taken),
   // once the edit that reported the change has closed.
   QPointer<TBasedxPrintStyle> edited(style);
-  QMetaObject::invokeMethod(this, [this, edited] { Refill(edited); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, edited] { Refill(edited); }, Qt::QueuedConnection);
 }
 
 void TdxfmDefinePrintStyles::PageSetupStyle() {

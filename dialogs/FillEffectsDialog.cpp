@@ -103,8 +103,7 @@ void TdxFEFGrid::SetCell(int index, const QImage& image) {
 QRect TdxFEFGrid::CellRect(int index) const {
   const int column = index < ExtraIndex() ? index / rows_ : 0;
   const int row = index < ExtraIndex() ? index % rows_ : rows_;
-  return QRect(QPoint(column * cellSize_.width(), row * cellSize_.height() - verticalScrollBar()->value()),
-               cellSize_);
+  return QRect(QPoint(column * cellSize_.width(), row * cellSize_.height() - verticalScrollBar()->value()), cellSize_);
 }
 
 int TdxFEFGrid::IndexAt(QPoint p) const {
@@ -199,8 +198,7 @@ void TdxFEFGrid::keyPressEvent(QKeyEvent* e) {
 // ---------------------------------------------------------------------------
 // TdxFEFDialog
 
-TdxFEFDialog::TdxFEFDialog(TdxBackground& background, QWidget* parent)
-    : TdxPSDialogForm(parent), edited_(background) {
+TdxFEFDialog::TdxFEFDialog(TdxBackground& background, QWidget* parent) : TdxPSDialogForm(parent), edited_(background) {
   setWindowTitle(ToQ(Caption));
   setFixedSize(392, 301);
   working_.Assign(&background);
@@ -267,8 +265,9 @@ void TdxFEFDialog::CreateTexturePage(QWidget* page) {
   ui_.textures->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Four whole columns beside the scroll bar, three rows in view.
   const int frame = 2 * ui_.textures->frameWidth();
-  ui_.textures->setGeometry(6, 6, dxTextureColumns * dxTextureSize + frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-                         3 * dxTextureSize + frame);
+  ui_.textures->setGeometry(6, 6,
+                            dxTextureColumns * dxTextureSize + frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                            3 * dxTextureSize + frame);
   for (int i = 0; i < dxTextureCount; ++i) ui_.textures->SetCell(i, dxTextureCell(i));
   ui_.textures->OnSelect = [this](int index) { SelectTexture(index); };
   ui_.textureName = new QLabel(page);
@@ -282,7 +281,7 @@ void TdxFEFDialog::CreateTexturePage(QWidget* page) {
 void TdxFEFDialog::CreatePatternPage(QWidget* page) {
   ui_.patterns = new TdxFEFGrid(dxPatternColumns, dxPatternRows, kPatternCell, true, page);
   ui_.patterns->setGeometry(6, 6, dxPatternColumns * kPatternCell.width() + 2 * ui_.patterns->frameWidth(),
-                        dxPatternRows * kPatternCell.height() + 2 * ui_.patterns->frameWidth());
+                            dxPatternRows * kPatternCell.height() + 2 * ui_.patterns->frameWidth());
   ui_.patterns->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ui_.patterns->OnSelect = [this](int index) { SelectPattern(index); };
   ui_.patternName = new QLabel(page);
@@ -454,9 +453,9 @@ void TdxFEFDialog::Changed(TChoice choice) {
 
 void TdxFEFDialog::UpdateControls() {
   const int texture = ui_.textures->Selected();
-  ui_.textureName->setText(texture < 0 ? QString()
-                        : texture == ui_.textures->ExtraIndex() ? ui_.textureName->text()
-                                                              : ToQ(dxTextureNames[texture]));
+  ui_.textureName->setText(texture < 0                             ? QString()
+                           : texture == ui_.textures->ExtraIndex() ? ui_.textureName->text()
+                                                                   : ToQ(dxTextureNames[texture]));
   const int pattern = ui_.patterns->Selected();
   ui_.patternName->setText(pattern < 0 ? QString() : ToQ(dxPatternNames[pattern]));
   ui_.invert->setEnabled(ForegroundColor() != BackgroundColor());
@@ -470,13 +469,14 @@ void TdxFEFDialog::UpdateControls() {
   ui_.menuActions[3]->setEnabled(hasPicture);
   ui_.menuActions[4]->setEnabled(hasPicture);
   ui_.menuActions[5]->setEnabled(ClipboardHasFormat(TClipboardFormat::Bitmap) ||
-                              ClipboardHasFormat(TClipboardFormat::Picture));
+                                 ClipboardHasFormat(TClipboardFormat::Picture));
   ui_.apply->setEnabled(modified_ && choice_ != fcNone);
   ui_.sample->update();
 }
 
 void TdxFEFDialog::RefreshPatterns() {
-  for (int i = 0; i < dxPatternCount; ++i) ui_.patterns->SetCell(i, dxPatternCell(i, ForegroundColor(), BackgroundColor()));
+  for (int i = 0; i < dxPatternCount; ++i)
+    ui_.patterns->SetCell(i, dxPatternCell(i, ForegroundColor(), BackgroundColor()));
 }
 
 // ---- Commands -------------------------------------------------------------------

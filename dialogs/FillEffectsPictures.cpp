@@ -8,10 +8,10 @@
 #include "platform/Canvas.h"
 
 const char* const dxTextureNames[dxTextureCount] = {
-    "Newsprint",   "Green marble", "Blue tissue paper", "Papyrus",     "Water droplets", "Cork",
-    "Recycled paper", "White marble", "Pink marble",     "Canvas",      "Paper bag",      "Walnut",
-    "Parchment",   "Brown marble", "Purple mesh",       "Denim",       "Fish fossil",    "Oak",
-    "Stationary",  "Granite",      "Bouquet",           "Woven mat",   "Sand",           "Medium wood",
+    "Newsprint",      "Green marble", "Blue tissue paper", "Papyrus",   "Water droplets", "Cork",
+    "Recycled paper", "White marble", "Pink marble",       "Canvas",    "Paper bag",      "Walnut",
+    "Parchment",      "Brown marble", "Purple mesh",       "Denim",     "Fish fossil",    "Oak",
+    "Stationary",     "Granite",      "Bouquet",           "Woven mat", "Sand",           "Medium wood",
 };
 
 const char* const dxPatternNames[dxPatternCount] = {
@@ -173,30 +173,30 @@ struct TextureRecipe {
 
 // In name order.
 constexpr TextureRecipe kTextures[dxTextureCount] = {
-    {Kind::Speckle, {150, 150, 150}, {235, 235, 230}, 11},   // newsprint
-    {Kind::Marble, {20, 80, 40}, {150, 200, 160}, 12},       // green marble
-    {Kind::Fibre, {120, 150, 220}, {200, 215, 245}, 13},     // blue tissue paper
-    {Kind::Fibre, {190, 170, 120}, {235, 220, 180}, 14},     // papyrus
-    {Kind::Droplets, {70, 110, 160}, {170, 200, 230}, 15},   // water droplets
-    {Kind::Speckle, {140, 90, 40}, {210, 160, 100}, 16},     // cork
-    {Kind::Speckle, {180, 170, 150}, {225, 220, 205}, 17},   // recycled paper
-    {Kind::Marble, {170, 170, 175}, {250, 250, 250}, 18},    // white marble
-    {Kind::Marble, {200, 130, 140}, {250, 220, 225}, 19},    // pink marble
-    {Kind::Weave, {190, 180, 150}, {230, 222, 200}, 20},     // canvas
-    {Kind::Fibre, {160, 120, 70}, {200, 160, 110}, 21},      // paper bag
-    {Kind::Wood, {70, 40, 20}, {130, 80, 45}, 22},           // walnut
-    {Kind::Fibre, {220, 200, 160}, {250, 240, 215}, 23},     // parchment
-    {Kind::Marble, {80, 50, 30}, {190, 150, 110}, 24},       // brown marble
-    {Kind::Mesh, {90, 40, 120}, {190, 150, 210}, 25},        // purple mesh
-    {Kind::Weave, {40, 70, 120}, {90, 120, 170}, 26},        // denim
-    {Kind::Fossil, {150, 130, 100}, {220, 205, 175}, 27},    // fish fossil
-    {Kind::Wood, {150, 110, 60}, {210, 170, 110}, 28},       // oak
-    {Kind::Fibre, {225, 225, 215}, {250, 250, 245}, 29},     // stationary
-    {Kind::Speckle, {60, 60, 65}, {190, 185, 180}, 30},      // granite
-    {Kind::Flowers, {200, 80, 110}, {245, 235, 220}, 31},    // bouquet
-    {Kind::Weave, {170, 140, 80}, {220, 195, 130}, 32},      // woven mat
-    {Kind::Speckle, {200, 175, 120}, {240, 220, 170}, 33},   // sand
-    {Kind::Wood, {120, 75, 35}, {180, 125, 70}, 34},         // medium wood
+    {Kind::Speckle, {150, 150, 150}, {235, 235, 230}, 11},  // newsprint
+    {Kind::Marble, {20, 80, 40}, {150, 200, 160}, 12},      // green marble
+    {Kind::Fibre, {120, 150, 220}, {200, 215, 245}, 13},    // blue tissue paper
+    {Kind::Fibre, {190, 170, 120}, {235, 220, 180}, 14},    // papyrus
+    {Kind::Droplets, {70, 110, 160}, {170, 200, 230}, 15},  // water droplets
+    {Kind::Speckle, {140, 90, 40}, {210, 160, 100}, 16},    // cork
+    {Kind::Speckle, {180, 170, 150}, {225, 220, 205}, 17},  // recycled paper
+    {Kind::Marble, {170, 170, 175}, {250, 250, 250}, 18},   // white marble
+    {Kind::Marble, {200, 130, 140}, {250, 220, 225}, 19},   // pink marble
+    {Kind::Weave, {190, 180, 150}, {230, 222, 200}, 20},    // canvas
+    {Kind::Fibre, {160, 120, 70}, {200, 160, 110}, 21},     // paper bag
+    {Kind::Wood, {70, 40, 20}, {130, 80, 45}, 22},          // walnut
+    {Kind::Fibre, {220, 200, 160}, {250, 240, 215}, 23},    // parchment
+    {Kind::Marble, {80, 50, 30}, {190, 150, 110}, 24},      // brown marble
+    {Kind::Mesh, {90, 40, 120}, {190, 150, 210}, 25},       // purple mesh
+    {Kind::Weave, {40, 70, 120}, {90, 120, 170}, 26},       // denim
+    {Kind::Fossil, {150, 130, 100}, {220, 205, 175}, 27},   // fish fossil
+    {Kind::Wood, {150, 110, 60}, {210, 170, 110}, 28},      // oak
+    {Kind::Fibre, {225, 225, 215}, {250, 250, 245}, 29},    // stationary
+    {Kind::Speckle, {60, 60, 65}, {190, 185, 180}, 30},     // granite
+    {Kind::Flowers, {200, 80, 110}, {245, 235, 220}, 31},   // bouquet
+    {Kind::Weave, {170, 140, 80}, {220, 195, 130}, 32},     // woven mat
+    {Kind::Speckle, {200, 175, 120}, {240, 220, 170}, 33},  // sand
+    {Kind::Wood, {120, 75, 35}, {180, 125, 70}, 34},        // medium wood
 };
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
@@ -232,7 +232,8 @@ Rgb TexturePixel(const TextureRecipe& t, int x, int y) {
     }
     case Kind::Weave: {
       const bool horizontal = ((x / 4) + (y / 4)) % 2 == 0;
-      const double thread = horizontal ? 0.5 + 0.5 * std::sin(kTwoPi * y / 4.0) : 0.5 + 0.5 * std::sin(kTwoPi * x / 4.0);
+      const double thread = horizontal ? 0.5 + 0.5 * std::sin(kTwoPi * y / 4.0)
+                                       : 0.5 + 0.5 * std::sin(kTwoPi * x / 4.0);
       return Mix(t.dark, t.light, 0.3 + 0.4 * thread + 0.3 * n);
     }
     case Kind::Mesh: {

@@ -26,7 +26,6 @@
 
 namespace {
 
-
 bool IsLiteral(TdxIntValueType type) { return type == ivtLiteral || type == ivtCapitalLiteral; }
 bool IsUpper(TdxIntValueType type) { return type == ivtCapitalLiteral || type == ivtCapitalRoman; }
 

@@ -73,7 +73,6 @@ class TdxPSValueEdit : public TdxPSSpinEdit {
 
 using TdxModalResult = TModalResult;
 
-
 // The base of the format and title dialogs: a fixed-size engine window that
 // runs modally, with OK, Cancel and Help and a changed flag.
 class TCustomdxPSFmtDialog : public TCustomdxPSForm {
@@ -120,14 +119,14 @@ class TCustomdxPSFmtDialog : public TCustomdxPSForm {
 // ---- Date and time formats -------------------------------------------------------------
 
 struct TdxDateTimeFormatDlgData {
-  bool AutoUpdateDateTime = true;                       // in, out
+  bool AutoUpdateDateTime = true;                         // in, out
   const std::vector<std::string>* DateFormats = nullptr;  // in
-  int DateFormatIndex = 0;                              // in, out
+  int DateFormatIndex = 0;                                // in, out
   const std::vector<std::string>* TimeFormats = nullptr;  // in
-  int TimeFormatIndex = 0;                              // in, out
-  bool ShowAsDefaultButton = false;                     // in: offer "&Default..."
-  bool SetDateTimeFormatAsDefault = false;              // out
-  int HelpContext = 0;                                  // in
+  int TimeFormatIndex = 0;                                // in, out
+  bool ShowAsDefaultButton = false;                       // in: offer "&Default..."
+  bool SetDateTimeFormatAsDefault = false;                // out
+  int HelpContext = 0;                                    // in
 };
 
 class TdxfmDateTimeFormats : public TCustomdxPSFmtDialog {
@@ -167,13 +166,13 @@ bool DateTimeFormatsDialog(TdxDateTimeFormatDlgData* data);
 
 struct TdxPageNumberFormatDlgData {
   const std::vector<std::string>* PageNumberFormats = nullptr;  // in: the captions
-  TdxPageNumberFormat PageNumberFormat = pnfNumeral;          // in, out
-  bool ContinuousPageIndexesSupported = false;                // in
-  bool ContinuousPageIndexes = false;                         // in, out
-  int StartPageIndex = 1;                                     // in, out (1 .. 10000)
-  bool ShowAsDefaultButton = false;                           // in
-  bool SetPageNumberFormatAsDefault = false;                  // out
-  int HelpContext = 0;                                        // in
+  TdxPageNumberFormat PageNumberFormat = pnfNumeral;            // in, out
+  bool ContinuousPageIndexesSupported = false;                  // in
+  bool ContinuousPageIndexes = false;                           // in, out
+  int StartPageIndex = 1;                                       // in, out (1 .. 10000)
+  bool ShowAsDefaultButton = false;                             // in
+  bool SetPageNumberFormatAsDefault = false;                    // out
+  int HelpContext = 0;                                          // in
 };
 
 class TdxfmPageNumberFormat : public TCustomdxPSFmtDialog {

@@ -57,8 +57,8 @@ void BuildHFToolBar(QToolBar& toolBar, const TdxHFFunctionLibrary& functions, co
   }
 
   const QString autoTextCaption = ToQ(dxPSHFToolBarTexts::InsertAutoText);
-  const int autoTextWidth =
-      params.WithAutoTextButton ? QFontMetrics(toolBar.font()).horizontalAdvance(StripAmpersand(autoTextCaption)) + 22
+  const int autoTextWidth = params.WithAutoTextButton
+                                ? QFontMetrics(toolBar.font()).horizontalAdvance(StripAmpersand(autoTextCaption)) + 22
                                 : 0;
 
   QWidget* parent = toolBar.parentWidget();

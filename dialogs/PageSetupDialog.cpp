@@ -181,8 +181,9 @@ TdxfmPageSetupDialog::~TdxfmPageSetupDialog() {
   // handler may reach it any more.
   for (QPlainTextEdit* box : ui_.textBoxes)
     if (box) box->removeEventFilter(this);
-  for (TdxPSSpinEdit* box : {ui_.paperWidth, ui_.paperHeight, ui_.scaleFactor, ui_.fitWide, ui_.fitTall, ui_.marginBoxes[0],
-                             ui_.marginBoxes[1], ui_.marginBoxes[2], ui_.marginBoxes[3], ui_.marginBoxes[4], ui_.marginBoxes[5]}) {
+  for (TdxPSSpinEdit* box :
+       {ui_.paperWidth, ui_.paperHeight, ui_.scaleFactor, ui_.fitWide, ui_.fitTall, ui_.marginBoxes[0],
+        ui_.marginBoxes[1], ui_.marginBoxes[2], ui_.marginBoxes[3], ui_.marginBoxes[4], ui_.marginBoxes[5]}) {
     if (!box) continue;
     box->OnChange = nullptr;
     box->OnExit = nullptr;
@@ -592,7 +593,8 @@ bool TdxfmPageSetupDialog::CloseWithOK() {
     bool fixedPrintable = false;
     if (FirstOutsideMargin()) {
       dxPSBeep();
-      if (AskWarning(pswOutsidePrintableArea, OutsidePrintableArea, {dxPSPageSetupTexts::Fix, dxPSPageSetupTexts::Ignore}, this) == 0) {
+      if (AskWarning(pswOutsidePrintableArea, OutsidePrintableArea,
+                     {dxPSPageSetupTexts::Fix, dxPSPageSetupTexts::Ignore}, this) == 0) {
         FixPrintableArea();
         fixedPrintable = true;
       }
@@ -695,7 +697,8 @@ bool TdxfmPageSetupDialog::eventFilter(QObject* watched, QEvent* e) {
     return true;
   }
   if (e->type() == QEvent::MouseButtonDblClick && watched == ui_.orderPicture) {
-    if (ui_.orderPicture->isEnabled()) (ui_.overThenDown->isChecked() ? ui_.downThenOver : ui_.overThenDown)->setChecked(true);
+    if (ui_.orderPicture->isEnabled())
+      (ui_.overThenDown->isChecked() ? ui_.downThenOver : ui_.overThenDown)->setChecked(true);
     return true;
   }
   if (e->type() == QEvent::MouseButtonPress) {

@@ -128,8 +128,8 @@ inline constexpr const char* InvalidMarginValues =
 
 enum TdxPageSetupDlgButton { psbHelp, psbStyleOptions, psbPreview, psbPrint };
 using TdxPageSetupDlgButtons = unsigned;  // bit n = button n
-inline constexpr TdxPageSetupDlgButtons dxDefaultPageSetupDlgButtons =
-    dxBit(psbStyleOptions) | dxBit(psbPreview) | dxBit(psbPrint);
+inline constexpr TdxPageSetupDlgButtons dxDefaultPageSetupDlgButtons = dxBit(psbStyleOptions) | dxBit(psbPreview) |
+                                                                       dxBit(psbPrint);
 
 enum TdxPageSetupDlgOption {
   psoCenterOnPage,

@@ -287,15 +287,15 @@ void TdxfmPageSetupDialog::ChooseSectionBackground(bool footer) {
   TdxBackgroundDlgData options;
   options.BorderNone = true;
   options.NoFillCaption = NoFill;
-  if (!ChooseBackground(section.Background(), button->mapToGlobal(QPoint(0, button->height())), &options, this))
-    return;
+  if (!ChooseBackground(section.Background(), button->mapToGlobal(QPoint(0, button->height())), &options, this)) return;
   SetModified();
   UpdateBackgroundPictures();
 }
 
 QImage TdxfmPageSetupDialog::BackgroundPicture(bool footer) const {
-  const TCustomdxPageObject& section = footer ? static_cast<const TCustomdxPageObject&>(working_->PrinterPage().PageFooter())
-                                              : static_cast<const TCustomdxPageObject&>(working_->PrinterPage().PageHeader());
+  const TCustomdxPageObject& section =
+      footer ? static_cast<const TCustomdxPageObject&>(working_->PrinterPage().PageFooter())
+             : static_cast<const TCustomdxPageObject&>(working_->PrinterPage().PageHeader());
   const TdxBackground& background = section.Background();
   const int h = std::max(1, ui_.backgroundButtons[footer ? 1 : 0]->height() - 10);
   const int w = kBackgroundPictureWidth;

@@ -176,7 +176,8 @@ void TdxfmPageSetupDialog::RecalcMarginLimits() {
   fixing_ = true;
   auto limit = [&](TdxMarginBox box, long long lo, long long hi) {
     constexpr long long lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
-    SetBoxLimits(ui_.marginBoxes[box], ToBox(int(std::clamp(lo, lowest, highest))), ToBox(int(std::clamp(hi, lowest, highest))));
+    SetBoxLimits(ui_.marginBoxes[box], ToBox(int(std::clamp(lo, lowest, highest))),
+                 ToBox(int(std::clamp(hi, lowest, highest))));
   };
   limit(mbTop, mn.Top, H - M - mn.Bottom);
   limit(mbBottom, mn.Bottom, H - M - mn.Top);
@@ -283,7 +284,9 @@ void TdxfmPageSetupDialog::UpdateMarginStates(bool repaintAlways) {
 
 void TdxfmPageSetupDialog::UpdateWarning() {
   const bool show = invalid_ || outside_;
-  ui_.warningPane->SetStateAndText(show, invalid_ ? InvalidMargins : outside_ ? OutsideMargins : ui_.warningPane->Text());
+  ui_.warningPane->SetStateAndText(show, invalid_   ? InvalidMargins
+                                         : outside_ ? OutsideMargins
+                                                    : ui_.warningPane->Text());
 }
 
 void TdxfmPageSetupDialog::UpdateMarginButtons() {
@@ -329,8 +332,9 @@ void TdxfmPageSetupDialog::UpdateSampleLineStates() {
 
 void TdxfmPageSetupDialog::SampleMarginDragged(int kind) {
   if (finished_ || !working_) return;
-  static const std::pair<TdxPreviewMarginType, TdxMarginBox> map[] = {
-      {pmLeft, mbLeft}, {pmTop, mbTop}, {pmRight, mbRight}, {pmBottom, mbBottom}, {pmHeader, mbHeader}, {pmFooter, mbFooter}};
+  static const std::pair<TdxPreviewMarginType, TdxMarginBox> map[] = {{pmLeft, mbLeft},     {pmTop, mbTop},
+                                                                      {pmRight, mbRight},   {pmBottom, mbBottom},
+                                                                      {pmHeader, mbHeader}, {pmFooter, mbFooter}};
   for (const auto& [type, box] : map) {
     if (type != TdxPreviewMarginType(kind)) continue;
     const double before = ui_.marginBoxes[box]->Value();
@@ -412,7 +416,9 @@ void TdxfmPageSetupDialog::RestoreOriginal() {
 }
 
 bool TdxfmPageSetupDialog::AskInvalidMargins() {
-  const int choice = AskWarning(pswInvalidMargins, InvalidMarginValues, {dxPSPageSetupTexts::Fix, dxPSPageSetupTexts::RestoreOriginal, dxPSPageSetupTexts::Close}, this);
+  const int choice =
+      AskWarning(pswInvalidMargins, InvalidMarginValues,
+                 {dxPSPageSetupTexts::Fix, dxPSPageSetupTexts::RestoreOriginal, dxPSPageSetupTexts::Close}, this);
   if (choice == 0)
     FixValues();
   else if (choice == 1)

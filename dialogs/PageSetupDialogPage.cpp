@@ -342,8 +342,7 @@ void TdxfmPageSetupDialog::FillPapers() {
       if ((*papers)[std::size_t(paperRows_[std::size_t(row)])].DMPaper() == page.DMPaper()) selected = row;
     if (selected < 0 && working_->AllowCustomPaperSizes)
       for (int row = 0; row < int(paperRows_.size()) && selected < 0; ++row)
-        if (ToQ((*papers)[std::size_t(paperRows_[std::size_t(row)])].Name()).contains("Custom"))
-          selected = row;
+        if (ToQ((*papers)[std::size_t(paperRows_[std::size_t(row)])].Name()).contains("Custom")) selected = row;
     if (selected < 0 && !paperRows_.empty()) selected = 0;
   }
   ui_.paperList->setEnabled(!paperRows_.empty() && working_->AllowChangePaper);

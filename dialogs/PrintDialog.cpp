@@ -66,14 +66,30 @@ struct StatusText {
   const char* Text;
 };
 constexpr StatusText kStatusTexts[] = {
-    {0x0, "Ready"},           {0x1, "Paused"},          {0x2, "Error"},
-    {0x4, "Pending Deletion"}, {0x8, "Paper Jam"},      {0x10, "Paper Out"},
-    {0x20, "Manual Feed"},    {0x40, "Paper Problem"},  {0x80, "Offline"},
-    {0x100, "IO Active"},     {0x200, "Busy"},          {0x400, "Printing"},
-    {0x800, "Output Bin Full"}, {0x1000, "Not Available"}, {0x2000, "Waiting"},
-    {0x4000, "Processing"},   {0x8000, "Initializing"}, {0x10000, "Warming Up"},
-    {0x20000, "Toner Low"},   {0x40000, "No Toner"},    {0x80000, "Page Punt"},
-    {0x100000, "User Intervention"}, {0x200000, "Out of Memory"}, {0x400000, "Door Open"},
+    {0x0, "Ready"},
+    {0x1, "Paused"},
+    {0x2, "Error"},
+    {0x4, "Pending Deletion"},
+    {0x8, "Paper Jam"},
+    {0x10, "Paper Out"},
+    {0x20, "Manual Feed"},
+    {0x40, "Paper Problem"},
+    {0x80, "Offline"},
+    {0x100, "IO Active"},
+    {0x200, "Busy"},
+    {0x400, "Printing"},
+    {0x800, "Output Bin Full"},
+    {0x1000, "Not Available"},
+    {0x2000, "Waiting"},
+    {0x4000, "Processing"},
+    {0x8000, "Initializing"},
+    {0x10000, "Warming Up"},
+    {0x20000, "Toner Low"},
+    {0x40000, "No Toner"},
+    {0x80000, "Page Punt"},
+    {0x100000, "User Intervention"},
+    {0x200000, "Out of Memory"},
+    {0x400000, "Door Open"},
 };
 
 // The four printer images (16 x 16): + 1 for a network printer, + 2 for the
@@ -91,7 +107,7 @@ const QImage& PrinterImage(int index) {
       p.fillRect(1, 6, 14, 6, QColor(192, 192, 192));  // body
       p.drawRect(1, 6, 13, 5);
       p.fillRect(3, 8, 3, 1, QColor(0, 160, 0));  // lamp
-      p.fillRect(4, 12, 8, 2, Qt::white);        // output
+      p.fillRect(4, 12, 8, 2, Qt::white);         // output
       p.drawRect(4, 12, 7, 1);
       if (i & 1) {  // the cable to the network
         p.setPen(QColor(0, 0, 192));
@@ -246,10 +262,10 @@ class TdxfmPrintDialog::TPageRangesEdit : public QLineEdit {
     const QString text = event->text();
     // Delete is an editing key, although the window system gives it the text U+007F.
     const bool passes = text.isEmpty() || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
-                        key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete || event->matches(QKeySequence::Copy) ||
-                        event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
-                        event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Undo) ||
-                        event->matches(QKeySequence::Redo);
+                        key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete ||
+                        event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste) ||
+                        event->matches(QKeySequence::Cut) || event->matches(QKeySequence::SelectAll) ||
+                        event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
     if (passes) {
       QLineEdit::keyPressEvent(event);
       return;
@@ -268,8 +284,7 @@ class TdxfmPrintDialog::TPageRangesEdit : public QLineEdit {
     QLineEdit::focusOutEvent(event);
     // The focus has already moved on: the widget taking it is known here.
     // When the window itself loses the focus, nothing is checked.
-    const bool withinWindow =
-        event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    const bool withinWindow = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
     owner_->PageRangesExit(QApplication::focusWidget(), withinWindow);
   }
 
@@ -595,7 +610,7 @@ void TdxfmPrintDialog::Initialize(TdxPrintDlgData& data) {
     ui_.btnPageSetup2->setIcon(QIcon());
   }
   ui_.btnPageSetup2->setVisible((buttonsVisible_ & pdbPageSetup) &&
-                             (StylesAvailable() || (!data_.StyleManager && events_ && events_->OnPageSetup)));
+                                (StylesAvailable() || (!data_.StyleManager && events_ && events_->OnPageSetup)));
   FillStyles();
 
   // The printer.
@@ -608,9 +623,7 @@ void TdxfmPrintDialog::Initialize(TdxPrintDlgData& data) {
   UpdateControlsState();
 }
 
-bool TdxfmPrintDialog::StylesAvailable() const {
-  return data_.StyleManager && (optionsVisible_ & pdoPrintStyles);
-}
+bool TdxfmPrintDialog::StylesAvailable() const { return data_.StyleManager && (optionsVisible_ & pdoPrintStyles); }
 
 void TdxfmPrintDialog::SetHelpContext(int value) {
   helpContext_ = value;
@@ -771,8 +784,8 @@ void TdxfmPrintDialog::ReadPrinterState() {
                                                   : dxPSPrinterStatusText(state.Status);
     ui_.lblStatusValue->setText(ToQ(status));
     QPalette palette = ui_.lblStatusValue->palette();
-    palette.setColor(QPalette::WindowText, state.Status != 0 ? ColorToQColor(clHighlight)
-                                                             : this->palette().color(QPalette::WindowText));
+    palette.setColor(QPalette::WindowText,
+                     state.Status != 0 ? ColorToQColor(clHighlight) : this->palette().color(QPalette::WindowText));
     ui_.lblStatusValue->setPalette(palette);
     ui_.lblTypeValue->setText(ToQ(state.Driver));
     ui_.lblWhereValue->setText(ToQ(ShownAddress(state.Port)));

@@ -105,8 +105,10 @@ bool FormatWithNumber(const std::string& templ, int number, std::string& result)
       bool any = false;
       value = 0;
       while (i < templ.size() && templ[i] >= '0' && templ[i] <= '9') {
-        if (value > 100000) tooLong = true;  // no sane width or precision
-        else value = value * 10 + (templ[i] - '0');
+        if (value > 100000)
+          tooLong = true;  // no sane width or precision
+        else
+          value = value * 10 + (templ[i] - '0');
         ++i;
         any = true;
       }
@@ -195,8 +197,8 @@ void PutPublishedPageDefaults(TdxPrinterPage& page) {
       {"ScaleMode", TdxIdent{"smAdjust"}},
   };
   for (const auto& [name, value] : defaults) page.ReadProperty(name, value);
-  for (TCustomdxPageObject* object : {static_cast<TCustomdxPageObject*>(&page.PageHeader()),
-                                      static_cast<TCustomdxPageObject*>(&page.PageFooter())}) {
+  for (TCustomdxPageObject* object :
+       {static_cast<TCustomdxPageObject*>(&page.PageHeader()), static_cast<TCustomdxPageObject*>(&page.PageFooter())}) {
     for (int part = tpLeft; part <= tpRight; ++part) {
       object->SetTitle(TdxPageTitlePart(part), {});
       object->SetTextAlignY(TdxPageTitlePart(part), taCenterY);

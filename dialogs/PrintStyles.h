@@ -79,7 +79,8 @@ class TdxPrintStylePrinterPage : public TdxPrinterPage {
 
 // ---- Print styles ----------------------------------------------------------------------
 
-using TdxFilterPaperEvent = std::function<void(TBasedxPrintStyle& sender, const TdxPaperInfo& paper, bool& isSupported)>;
+using TdxFilterPaperEvent =
+    std::function<void(TBasedxPrintStyle& sender, const TdxPaperInfo& paper, bool& isSupported)>;
 
 class TBasedxPrintStyle : public TdxPrintStyle {
   DX_CLASS(TBasedxPrintStyle, TdxPrintStyle)
@@ -246,7 +247,7 @@ class TdxPrintStyleManager : public QObject, public TdxObject {
   const std::vector<std::string>& AutoHFTextEntries();
   void SetAutoHFTextEntries(const std::vector<std::string>& entries);
   bool AddAutoHFTextEntry(const std::string& entry);  // false for a duplicate
-  void DeleteAutoHFTextEntry(int index);               // nothing out of range
+  void DeleteAutoHFTextEntry(int index);              // nothing out of range
   bool AutoSave = false;
   std::string CloneStyleCaptionPrefix = dxPSPrintStyleMessages::CloneStyleCaptionPrefix;
   TBasedxPrintStyle* CurrentStyle() const { return currentStyle_; }

@@ -28,7 +28,6 @@
 
 namespace {
 
-
 const char* const kModeNames[] = {"None", "On First Page", "On Every Top Page"};
 const char* const kHorzNames[] = {"Left", "Center", "Right"};
 const char* const kVertNames[] = {"Top", "Center", "Bottom"};

@@ -531,8 +531,7 @@ void TdxPSSpinEdit::keyPressEvent(QKeyEvent* e) {
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut)) {
     if (!editorEnabled_) {
@@ -619,15 +618,10 @@ void TdxPSSpinEdit::changeEvent(QEvent* e) {
       setMinimumHeight(MinimumBoxHeight());
       UpdateLayout();
       break;
-    case QEvent::LayoutDirectionChange:
-      UpdateLayout();
-      break;
+    case QEvent::LayoutDirectionChange: UpdateLayout(); break;
     case QEvent::EnabledChange:
-    case QEvent::ActivationChange:
-      update();
-      break;
-    default:
-      break;
+    case QEvent::ActivationChange: update(); break;
+    default: break;
   }
 }
 

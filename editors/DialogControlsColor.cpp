@@ -14,11 +14,11 @@
 #include "platform/QtStrings.h"
 
 const TdxColorListEntry dxPureColors[20] = {
-    {"Black", 0x000000},       {"Olive", 0x008080},       {"Teal", 0x808000},   {"Green", 0x008000},
-    {"Money Green", 0xC0DCC0}, {"Lime", 0x00FF00},        {"Navy", 0x800000},   {"Blue", 0xFF0000},
-    {"Aqua", 0xFFFF00},        {"Sky Blue", 0xF0CAA6},    {"Gray", 0x808080},   {"Medium Gray", 0xA4A0A0},
-    {"Silver", 0xC0C0C0},      {"Maroon", 0x000080},      {"Purple", 0x800080}, {"Fuchsia", 0xFF00FF},
-    {"Red", 0x0000FF},         {"Cream", 0xF0FBFF},       {"Yellow", 0x00FFFF}, {"White", 0xFFFFFF},
+    {"Black", 0x000000},       {"Olive", 0x008080},    {"Teal", 0x808000},   {"Green", 0x008000},
+    {"Money Green", 0xC0DCC0}, {"Lime", 0x00FF00},     {"Navy", 0x800000},   {"Blue", 0xFF0000},
+    {"Aqua", 0xFFFF00},        {"Sky Blue", 0xF0CAA6}, {"Gray", 0x808080},   {"Medium Gray", 0xA4A0A0},
+    {"Silver", 0xC0C0C0},      {"Maroon", 0x000080},   {"Purple", 0x800080}, {"Fuchsia", 0xFF00FF},
+    {"Red", 0x0000FF},         {"Cream", 0xF0FBFF},    {"Yellow", 0x00FFFF}, {"White", 0xFFFFFF},
 };
 
 const TdxColorListEntry dxSystemColors[25] = {
@@ -246,8 +246,7 @@ void TdxPSColorCombo::DrawEntry(TCanvas& canvas, int index, const TRect& rect, b
 
   if (named && !textRect.IsEmpty()) {
     std::string name = e.Name;
-    if (OnGetColorName)
-      OnGetColorName(const_cast<TdxPSColorCombo&>(*this), index, name, e.Kind, color);
+    if (OnGetColorName) OnGetColorName(const_cast<TdxPSColorCombo&>(*this), index, name, e.Kind, color);
     QPainter* p = canvas.Painter();
     if (p) {
       p->save();

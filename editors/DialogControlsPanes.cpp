@@ -74,8 +74,7 @@ void TdxPSPaintPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   TCanvas canvas(p);
   unsigned sides = (edgeBorders_ & dxBit(ebLeft) ? BF_LEFT : 0) | (edgeBorders_ & dxBit(ebTop) ? BF_TOP : 0) |
-                   (edgeBorders_ & dxBit(ebRight) ? BF_RIGHT : 0) |
-                   (edgeBorders_ & dxBit(ebBottom) ? BF_BOTTOM : 0);
+                   (edgeBorders_ & dxBit(ebRight) ? BF_RIGHT : 0) | (edgeBorders_ & dxBit(ebBottom) ? BF_BOTTOM : 0);
   unsigned edge = EdgeBits(edgeInner_, BDR_RAISEDINNER, BDR_SUNKENINNER) |
                   EdgeBits(edgeOuter_, BDR_RAISEDOUTER, BDR_SUNKENOUTER);
   if (edge && sides) {
@@ -449,9 +448,7 @@ QAction* TdxPSImageScrollBox::MenuAction(TdxImageScrollBoxMenuItem item) {
   return actions_[item];
 }
 
-void TdxPSImageScrollBox::contextMenuEvent(QContextMenuEvent* e) {
-  PreparePopupMenu()->exec(e->globalPos());
-}
+void TdxPSImageScrollBox::contextMenuEvent(QContextMenuEvent* e) { PreparePopupMenu()->exec(e->globalPos()); }
 
 void TdxPSImageScrollBox::keyPressEvent(QKeyEvent* e) {
   if (e->modifiers() == Qt::ControlModifier && (e->key() == Qt::Key_C || e->key() == Qt::Key_S)) {

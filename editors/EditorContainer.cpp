@@ -18,8 +18,17 @@
 namespace {
 
 const char* const kValueNames[] = {
-    "BorderColor", "BorderStyle", "Color", "Edges", "Font", "HotTrack",
-    "Shadow", "TransparentBorder", "ButtonStyle", "ButtonTransparency", "PopupBorderStyle",
+    "BorderColor",
+    "BorderStyle",
+    "Color",
+    "Edges",
+    "Font",
+    "HotTrack",
+    "Shadow",
+    "TransparentBorder",
+    "ButtonStyle",
+    "ButtonTransparency",
+    "PopupBorderStyle",
 };
 
 TColor ToTColor(const QColor& c) { return TColor(RGBValue(c.red(), c.green(), c.blue())); }
@@ -137,8 +146,8 @@ void TcxContainerStyle::Assign(const TcxContainerStyle& source) {
 }
 
 TColor TcxContainerStyle::BorderColor() const {
-  return Resolve(csvBorderColor, borderColor_, [](const TcxContainerStyle& s) { return s.BorderColor(); },
-                 clWindowFrame);
+  return Resolve(
+      csvBorderColor, borderColor_, [](const TcxContainerStyle& s) { return s.BorderColor(); }, clWindowFrame);
 }
 void TcxContainerStyle::SetBorderColor(TColor value) { SetValue(csvBorderColor, borderColor_, value); }
 
@@ -149,20 +158,21 @@ TcxContainerBorderStyle TcxContainerStyle::BorderStyle() const {
     case lfStandard: byKind = cbs3D; break;
     case lfUltraFlat: byKind = cbsUltraFlat; break;
   }
-  return Resolve(csvBorderStyle, borderStyle_, [](const TcxContainerStyle& s) { return s.BorderStyle(); }, byKind);
+  return Resolve(
+      csvBorderStyle, borderStyle_, [](const TcxContainerStyle& s) { return s.BorderStyle(); }, byKind);
 }
-void TcxContainerStyle::SetBorderStyle(TcxContainerBorderStyle value) {
-  SetValue(csvBorderStyle, borderStyle_, value);
-}
+void TcxContainerStyle::SetBorderStyle(TcxContainerBorderStyle value) { SetValue(csvBorderStyle, borderStyle_, value); }
 
 TColor TcxContainerStyle::Color() const {
   if (owner_ && owner_->ParentColor() && owner_->parentWidget()) return owner_->ParentControlColor();
-  return Resolve(csvColor, color_, [](const TcxContainerStyle& s) { return s.Color(); }, clWindow);
+  return Resolve(
+      csvColor, color_, [](const TcxContainerStyle& s) { return s.Color(); }, clWindow);
 }
 void TcxContainerStyle::SetColor(TColor value) { SetValue(csvColor, color_, value); }
 
 TcxBorders TcxContainerStyle::Edges() const {
-  return Resolve(csvEdges, edges_, [](const TcxContainerStyle& s) { return s.Edges(); }, cxBordersAll);
+  return Resolve(
+      csvEdges, edges_, [](const TcxContainerStyle& s) { return s.Edges(); }, cxBordersAll);
 }
 void TcxContainerStyle::SetEdges(TcxBorders value) { SetValue(csvEdges, edges_, TcxBorders(value & cxBordersAll)); }
 
@@ -192,22 +202,22 @@ void TcxContainerStyle::ChangeFont(const std::function<void(TFont&)>& change) {
 }
 
 bool TcxContainerStyle::HotTrack() const {
-  return Resolve(csvHotTrack, hotTrack_, [](const TcxContainerStyle& s) { return s.HotTrack(); }, true);
+  return Resolve(
+      csvHotTrack, hotTrack_, [](const TcxContainerStyle& s) { return s.HotTrack(); }, true);
 }
 void TcxContainerStyle::SetHotTrack(bool value) { SetValue(csvHotTrack, hotTrack_, value); }
 
 bool TcxContainerStyle::Shadow() const {
-  return Resolve(csvShadow, shadow_, [](const TcxContainerStyle& s) { return s.Shadow(); }, false);
+  return Resolve(
+      csvShadow, shadow_, [](const TcxContainerStyle& s) { return s.Shadow(); }, false);
 }
 void TcxContainerStyle::SetShadow(bool value) { SetValue(csvShadow, shadow_, value); }
 
 bool TcxContainerStyle::TransparentBorder() const {
-  return Resolve(csvTransparentBorder, transparentBorder_,
-                 [](const TcxContainerStyle& s) { return s.TransparentBorder(); }, true);
+  return Resolve(
+      csvTransparentBorder, transparentBorder_, [](const TcxContainerStyle& s) { return s.TransparentBorder(); }, true);
 }
-void TcxContainerStyle::SetTransparentBorder(bool value) {
-  SetValue(csvTransparentBorder, transparentBorder_, value);
-}
+void TcxContainerStyle::SetTransparentBorder(bool value) { SetValue(csvTransparentBorder, transparentBorder_, value); }
 
 void TcxContainerStyle::SetStyleController(TcxStyleController* controller) {
   if (controller == controller_) return;
@@ -231,7 +241,9 @@ void TcxContainerStyle::ControllerRemoved() {
 // ---- TcxCustomEditStyle -----------------------------------------------------------
 
 namespace {
-const TcxCustomEditStyle* AsEditStyle(const TcxContainerStyle& s) { return dynamic_cast<const TcxCustomEditStyle*>(&s); }
+const TcxCustomEditStyle* AsEditStyle(const TcxContainerStyle& s) {
+  return dynamic_cast<const TcxCustomEditStyle*>(&s);
+}
 }  // namespace
 
 void TcxCustomEditStyle::AssignOwnValues(const TcxContainerStyle& source) {
@@ -243,28 +255,37 @@ void TcxCustomEditStyle::AssignOwnValues(const TcxContainerStyle& source) {
 }
 
 TcxEditButtonStyle TcxCustomEditStyle::ButtonStyle() const {
-  return Resolve(csvButtonStyle, buttonStyle_, [](const TcxContainerStyle& s) {
-    const TcxCustomEditStyle* e = AsEditStyle(s);
-    return e ? e->ButtonStyle() : btsDefault;
-  }, btsDefault);
+  return Resolve(
+      csvButtonStyle, buttonStyle_,
+      [](const TcxContainerStyle& s) {
+        const TcxCustomEditStyle* e = AsEditStyle(s);
+        return e ? e->ButtonStyle() : btsDefault;
+      },
+      btsDefault);
 }
 void TcxCustomEditStyle::SetButtonStyle(TcxEditButtonStyle value) { SetValue(csvButtonStyle, buttonStyle_, value); }
 
 TcxEditButtonTransparency TcxCustomEditStyle::ButtonTransparency() const {
-  return Resolve(csvButtonTransparency, buttonTransparency_, [](const TcxContainerStyle& s) {
-    const TcxCustomEditStyle* e = AsEditStyle(s);
-    return e ? e->ButtonTransparency() : ebtNone;
-  }, ebtNone);
+  return Resolve(
+      csvButtonTransparency, buttonTransparency_,
+      [](const TcxContainerStyle& s) {
+        const TcxCustomEditStyle* e = AsEditStyle(s);
+        return e ? e->ButtonTransparency() : ebtNone;
+      },
+      ebtNone);
 }
 void TcxCustomEditStyle::SetButtonTransparency(TcxEditButtonTransparency value) {
   SetValue(csvButtonTransparency, buttonTransparency_, value);
 }
 
 TcxEditPopupBorderStyle TcxCustomEditStyle::PopupBorderStyle() const {
-  return Resolve(csvPopupBorderStyle, popupBorderStyle_, [](const TcxContainerStyle& s) {
-    const TcxCustomEditStyle* e = AsEditStyle(s);
-    return e ? e->PopupBorderStyle() : epbsDefault;
-  }, epbsDefault);
+  return Resolve(
+      csvPopupBorderStyle, popupBorderStyle_,
+      [](const TcxContainerStyle& s) {
+        const TcxCustomEditStyle* e = AsEditStyle(s);
+        return e ? e->PopupBorderStyle() : epbsDefault;
+      },
+      epbsDefault);
 }
 void TcxCustomEditStyle::SetPopupBorderStyle(TcxEditPopupBorderStyle value) {
   SetValue(csvPopupBorderStyle, popupBorderStyle_, value);
@@ -361,18 +382,19 @@ TcxContainerViewInfo cxCalculateContainerViewInfo(const TcxContainerStyle& style
   if (vi.NativeStyle) {
     int border = NativeBorderWidth();
     m = TRect(border + 1, border + 1, border + 1, border + 1);
-    vi.BorderRect = TRect(in.Bounds.Left + border, in.Bounds.Top + border, in.Bounds.Right - border,
-                          in.Bounds.Bottom - border);
+    vi.BorderRect =
+        TRect(in.Bounds.Left + border, in.Bounds.Top + border, in.Bounds.Right - border, in.Bounds.Bottom - border);
   } else {
-    int margin = style.TransparentBorder() || hotTrack ? 2 : cxBorderWidth(cxDrawnBorderStyle(borderStyle, chsNoHotTrack));
+    int margin = style.TransparentBorder() || hotTrack ? 2
+                                                       : cxBorderWidth(cxDrawnBorderStyle(borderStyle, chsNoHotTrack));
     m = TRect(margin, margin, margin, margin);
     if (vi.Shadow) {
       m.Right += kShadowSize;
       m.Bottom += kShadowSize;
     }
   }
-  vi.ClientRect = TRect(in.Bounds.Left + m.Left, in.Bounds.Top + m.Top, in.Bounds.Right - m.Right,
-                        in.Bounds.Bottom - m.Bottom);
+  vi.ClientRect =
+      TRect(in.Bounds.Left + m.Left, in.Bounds.Top + m.Top, in.Bounds.Right - m.Right, in.Bounds.Bottom - m.Bottom);
   if (!vi.NativeStyle) vi.BorderRect = vi.ClientRect;
 
   // State. Whether the pointer is over the border is judged against the
@@ -380,8 +402,9 @@ TcxContainerViewInfo cxCalculateContainerViewInfo(const TcxContainerStyle& style
   // hot cannot make the state flicker at its edge.
   vi.Focused = in.Enabled && in.Focused;
   TcxContainerHotState restState = !hotTrack ? chsNoHotTrack : vi.Focused ? chsSelected : chsNormal;
-  TRect hitRect = vi.NativeStyle ? in.Bounds
-                                 : Widen(vi.BorderRect, cxBorderWidth(cxDrawnBorderStyle(borderStyle, restState)), vi.Edges);
+  TRect hitRect = vi.NativeStyle
+                      ? in.Bounds
+                      : Widen(vi.BorderRect, cxBorderWidth(cxDrawnBorderStyle(borderStyle, restState)), vi.Edges);
   vi.Hot = in.Enabled && in.Mouse && hitRect.Contains(*in.Mouse) && (!in.MouseButtonHeld || in.MouseCaptured);
   vi.HotState = !hotTrack ? chsNoHotTrack : (vi.Focused || vi.Hot) ? chsSelected : chsNormal;
   vi.BorderStyle = cxDrawnBorderStyle(borderStyle, vi.HotState);
@@ -665,8 +688,8 @@ void TcxContainer::ApplyWindowRegion() {
 }
 
 void TcxContainer::PaintFrame(TCanvas& canvas, bool fillContent) const {
-  cxDrawContainerFrame(canvas, ContainerViewInfo(), parentWidget() ? ParentControlColor() : containerViewInfo_.BackgroundColor,
-                       fillContent);
+  cxDrawContainerFrame(canvas, ContainerViewInfo(),
+                       parentWidget() ? ParentControlColor() : containerViewInfo_.BackgroundColor, fillContent);
 }
 
 // ---- Hot tracking -------------------------------------------------------------------
@@ -771,9 +794,7 @@ void TcxContainer::focusOutEvent(QFocusEvent* e) {
 void TcxContainer::changeEvent(QEvent* e) {
   switch (e->type()) {
     case QEvent::EnabledChange:
-    case QEvent::FontChange:
-      UpdateFrame();
-      break;
+    case QEvent::FontChange: UpdateFrame(); break;
     case QEvent::PaletteChange:
     case QEvent::ParentChange:
       // A parent-coloured control follows its parent.

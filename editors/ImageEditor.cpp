@@ -41,7 +41,9 @@ void DrawFocusBars(QPainter& p, const QRect& content) {
   p.fillRect(QRect(content.left(), content.bottom(), content.width(), 1), Qt::black);
 }
 
-std::unique_ptr<TcxContainerStyle> CreateEditStyle(TcxContainer* owner) { return std::make_unique<TcxEditStyle>(owner); }
+std::unique_ptr<TcxContainerStyle> CreateEditStyle(TcxContainer* owner) {
+  return std::make_unique<TcxEditStyle>(owner);
+}
 
 // Captions of the built-in menu, in item order.
 const char* const kMenuCaptions[] = {"Cu&t", "&Copy", "&Paste", "&Delete", "&Load...", "Save &As..."};
@@ -118,7 +120,7 @@ void TcxImageProperties::Assign(const TcxImageProperties& source) {
   Changed();
 }
 
-#define CX_SETTER(Name, field, Type)              \
+#define CX_SETTER(Name, field, Type)               \
   void TcxImageProperties::Set##Name(Type value) { \
     if (field == value) return;                    \
     field = value;                                 \
@@ -437,7 +439,8 @@ void TcxImage::PaintTo(QPainter& p) {
       p.setFont(font());
       auto drawAt = [&](int x, int y, TColor color) {
         p.setPen(ColorToQColor(color));
-        p.drawText(QRect(x, y, std::max(tw, content.width()) + 1, th), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+        p.drawText(QRect(x, y, std::max(tw, content.width()) + 1, th),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
       };
       if (!vi.Enabled) {
         drawAt(left + 1, top + 1, clBtnHighlight);
@@ -473,8 +476,8 @@ void TcxImage::PaintTo(QPainter& p) {
         device && device->devType() != QInternal::Printer ? std::max<qreal>(1, device->devicePixelRatioF()) : 1;
     if (deviceRatio != 1 && dynamic_cast<const TMetafile*>(graphic)) {
       cacheRatio = deviceRatio;
-      cacheSize = QSize(std::max(1, qRound(picRect.width() * cacheRatio)),
-                        std::max(1, qRound(picRect.height() * cacheRatio)));
+      cacheSize =
+          QSize(std::max(1, qRound(picRect.width() * cacheRatio)), std::max(1, qRound(picRect.height() * cacheRatio)));
     }
     if (!transparentCache_ || transparentCache_->size() != cacheSize) {
       transparentCache_ = std::make_unique<QImage>(cacheSize, QImage::Format_RGB32);
@@ -619,8 +622,8 @@ void TcxImage::ValueToPicture(const std::optional<TBytes>& value) {
         TByteView data(*value);
         if (data.size() >= 8) {
           auto u16 = [&](size_t at) { return unsigned(data[at]) | (unsigned(data[at + 1]) << 8); };
-          std::uint32_t len = std::uint32_t(data[4]) | (std::uint32_t(data[5]) << 8) |
-                              (std::uint32_t(data[6]) << 16) | (std::uint32_t(data[7]) << 24);
+          std::uint32_t len = std::uint32_t(data[4]) | (std::uint32_t(data[5]) << 8) | (std::uint32_t(data[6]) << 16) |
+                              (std::uint32_t(data[7]) << 24);
           if (u16(0) == 1 && u16(2) == 0x0100 && len == data.size() - 8) data = data.subspan(8);
         }
         std::unique_ptr<TGraphic> g;
@@ -685,8 +688,7 @@ QMenu* TcxImage::PrepareBuiltInMenu() {
   actions[7]->setVisible(has(pmiCustom));
   actions[8]->setVisible(has(pmiCustom));
   actions[8]->setText(ToQ(layout.CustomMenuItemCaption()));
-  if (layout.HasCustomMenuItemGlyph() &&
-      !const_cast<TcxPopupMenuLayout&>(layout).CustomMenuItemGlyph()->Empty())
+  if (layout.HasCustomMenuItemGlyph() && !const_cast<TcxPopupMenuLayout&>(layout).CustomMenuItemGlyph()->Empty())
     actions[8]->setIcon(QIcon(QPixmap::fromImage(
         cxTransparentGlyph(const_cast<TcxPopupMenuLayout&>(layout).CustomMenuItemGlyph()->Image()))));
   else

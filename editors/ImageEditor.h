@@ -22,7 +22,7 @@ class QScrollBar;
 class TcxImage;
 
 enum TcxPopupMenuItem { pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave, pmiCustom };
-using TcxPopupMenuItems = unsigned;  // bit n = TcxPopupMenuItem n
+using TcxPopupMenuItems = unsigned;                                         // bit n = TcxPopupMenuItem n
 constexpr TcxPopupMenuItems cxDefaultPopupMenuItems = dxBitsUpTo(pmiSave);  // cut .. save
 
 enum TcxImageTransparency { gtDefault, gtOpaque, gtTransparent };
@@ -116,8 +116,8 @@ class TcxImageProperties {
 // Paint geometry of one layout pass (the frame's part comes from the
 // container's frame description).
 struct TcxImageViewInfo {
-  TRect Bounds;           // client rectangle
-  TRect ContentRect;      // inside the frame (less the scroll bars)
+  TRect Bounds;       // client rectangle
+  TRect ContentRect;  // inside the frame (less the scroll bars)
   std::string Caption;
   bool Center = true;
   bool Stretch = false;

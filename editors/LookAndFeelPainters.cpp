@@ -26,16 +26,18 @@ TRect Inflated(TRect r, int d) {
 TColor Mix(TColor a, TColor b, int weight) {
   std::uint32_t x = ColorToRGB(a), y = ColorToRGB(b);
   auto ch = [&](int cx, int cy) { return (cx * weight + cy * (100 - weight)) / 100; };
-  return TColor(RGBValue(ch(GetRValue(x), GetRValue(y)), ch(GetGValue(x), GetGValue(y)),
-                         ch(GetBValue(x), GetBValue(y))));
+  return TColor(
+      RGBValue(ch(GetRValue(x), GetRValue(y)), ch(GetGValue(x), GetGValue(y)), ch(GetBValue(x), GetBValue(y))));
 }
 
 QStyle::State QtState(TcxButtonState state) {
   QStyle::State s = QStyle::State_None;
   if (state != cxbsDisabled) s |= QStyle::State_Enabled;
   if (state == cxbsHot) s |= QStyle::State_MouseOver;
-  if (state == cxbsPressed) s |= QStyle::State_Sunken;
-  else s |= QStyle::State_Raised;
+  if (state == cxbsPressed)
+    s |= QStyle::State_Sunken;
+  else
+    s |= QStyle::State_Raised;
   return s;
 }
 
@@ -43,7 +45,9 @@ QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height(
 
 // The application's widget style, or null without a widget application (the
 // native painter then draws as the standard one does).
-QStyle* AppStyle() { return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::style() : nullptr; }
+QStyle* AppStyle() {
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::style() : nullptr;
+}
 
 }  // namespace
 
@@ -83,10 +87,26 @@ void TcxCustomLookAndFeelPainter::DrawArrow(TCanvas& canvas, const TRect& r, Tcx
   int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
   TPoint p[3];
   switch (direction) {
-    case adUp: p[0] = {cx - half, cy + half / 2}; p[1] = {cx + half, cy + half / 2}; p[2] = {cx, cy - half / 2 - (half & 1)}; break;
-    case adDown: p[0] = {cx - half, cy - half / 2}; p[1] = {cx + half, cy - half / 2}; p[2] = {cx, cy + half / 2 + (half & 1)}; break;
-    case adLeft: p[0] = {cx + half / 2, cy - half}; p[1] = {cx + half / 2, cy + half}; p[2] = {cx - half / 2 - (half & 1), cy}; break;
-    case adRight: p[0] = {cx - half / 2, cy - half}; p[1] = {cx - half / 2, cy + half}; p[2] = {cx + half / 2 + (half & 1), cy}; break;
+    case adUp:
+      p[0] = {cx - half, cy + half / 2};
+      p[1] = {cx + half, cy + half / 2};
+      p[2] = {cx, cy - half / 2 - (half & 1)};
+      break;
+    case adDown:
+      p[0] = {cx - half, cy - half / 2};
+      p[1] = {cx + half, cy - half / 2};
+      p[2] = {cx, cy + half / 2 + (half & 1)};
+      break;
+    case adLeft:
+      p[0] = {cx + half / 2, cy - half};
+      p[1] = {cx + half / 2, cy + half};
+      p[2] = {cx - half / 2 - (half & 1), cy};
+      break;
+    case adRight:
+      p[0] = {cx - half / 2, cy - half};
+      p[1] = {cx - half / 2, cy + half};
+      p[2] = {cx + half / 2 + (half & 1), cy};
+      break;
   }
   TCanvasStateSaver saver(canvas);
   canvas.SetPen(TPen{color, 1, psSolid});
@@ -128,13 +148,9 @@ void TcxCustomLookAndFeelPainter::DrawScrollBarPart(TCanvas& canvas, bool horizo
       DrawArrow(canvas, a, dir, ButtonSymbolColor(state));
       break;
     }
-    case sbpThumbnail:
-      DrawButton(canvas, r, std::string(), state == cxbsPressed ? cxbsNormal : state);
-      break;
+    case sbpThumbnail: DrawButton(canvas, r, std::string(), state == cxbsPressed ? cxbsNormal : state); break;
     case sbpPageUp:
-    case sbpPageDown:
-      canvas.FillRect(r, state == cxbsPressed ? cl3DDkShadow : clScrollBar);
-      break;
+    case sbpPageDown: canvas.FillRect(r, state == cxbsPressed ? cl3DDkShadow : clScrollBar); break;
   }
 }
 
@@ -223,9 +239,7 @@ void TcxUltraFlatLookAndFeelPainter::DrawCheckButton(TCanvas& canvas, const TRec
   bool active = state == cxbsHot || state == cxbsPressed;
   Frame(canvas, r, active ? clHighlight : clBtnShadow);
   TRect inner = Inflated(r, -1);
-  TColor face = state == cxbsDisabled || checkState == cbsGrayed ? clBtnFace
-                : active                                          ? ButtonColor(state)
-                                                                  : clWindow;
+  TColor face = state == cxbsDisabled || checkState == cbsGrayed ? clBtnFace : active ? ButtonColor(state) : clWindow;
   canvas.FillRect(inner, face);
   if (checkState != cbsUnchecked)
     DrawCheckMark(canvas, inner, state == cxbsDisabled || checkState == cbsGrayed ? clBtnShadow : clWindowText);
@@ -307,7 +321,7 @@ void TcxWinXPLookAndFeelPainter::DrawCheckButton(TCanvas& canvas, const TRect& r
   QStyleOptionButton option;
   option.rect = ToQRect(r);
   option.state = QtState(state);
-  option.state |= checkState == cbsChecked ? QStyle::State_On
+  option.state |= checkState == cbsChecked  ? QStyle::State_On
                   : checkState == cbsGrayed ? QStyle::State_NoChange
                                             : QStyle::State_Off;
   option.palette = QApplication::palette();
@@ -336,10 +350,9 @@ void TcxWinXPLookAndFeelPainter::DrawScrollBarPart(TCanvas& canvas, bool horizon
     case sbpLineUp:
     case sbpLineDown: {
       style->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &p);
-      QStyle::PrimitiveElement arrow = horizontal ? (part == sbpLineUp ? QStyle::PE_IndicatorArrowLeft
-                                                                       : QStyle::PE_IndicatorArrowRight)
-                                                  : (part == sbpLineUp ? QStyle::PE_IndicatorArrowUp
-                                                                       : QStyle::PE_IndicatorArrowDown);
+      QStyle::PrimitiveElement arrow =
+          horizontal ? (part == sbpLineUp ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowRight)
+                     : (part == sbpLineUp ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown);
       style->drawPrimitive(arrow, &option, &p);
       break;
     }

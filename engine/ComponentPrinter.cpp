@@ -105,9 +105,9 @@ int dxPSWaitDepth() { return waitDepth; }
 
 TCustomdxComponentPrinter::TCustomdxComponentPrinter(QObject* owner) : QObject(owner) {
   TickCount = [] {
-    return std::int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count());
+    return std::int64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
   };
   Beep = [] { QApplication::beep(); };
   previewOptions_.ComponentPrinter = this;
@@ -488,8 +488,8 @@ void DrawHalftoneText(TCanvas& canvas, const TRect& bounds, const std::string& t
   canvas.SetFont(font);
   const TSize extent = canvas.TextExtent(text);
   if (extent.cx <= 0 || extent.cy <= 0) return;
-  const TRect dest(bounds.Left + (bounds.Width() - extent.cx) / 2, bounds.Top + (bounds.Height() - extent.cy) / 2,
-                   0, 0);
+  const TRect dest(bounds.Left + (bounds.Width() - extent.cx) / 2, bounds.Top + (bounds.Height() - extent.cy) / 2, 0,
+                   0);
   const TRect destRect(dest.Left, dest.Top, dest.Left + extent.cx, dest.Top + extent.cy);
   // The picture has the text's size in device pixels, so the dots stay one
   // pixel wide whatever the mapping.

@@ -283,9 +283,8 @@ class TCustomdxComponentPrinter : public QObject, public TdxObject {
                               int denom);
   virtual void CustomDrawPageHeaderOrFooter(TBasedxReportLink* link, TCanvas& canvas, int pageIndex, bool isHeader,
                                             TRect& rect, bool& defaultDrawText, bool& defaultDrawBackground);
-  virtual void CustomDrawReportTitle(TBasedxReportLink* link, TCanvas& canvas, const TRect& rect,
-                                     TdxTextAlignX& alignX, TdxTextAlignY& alignY, TColor& color, TFont& font,
-                                     bool& done);
+  virtual void CustomDrawReportTitle(TBasedxReportLink* link, TCanvas& canvas, const TRect& rect, TdxTextAlignX& alignX,
+                                     TdxTextAlignY& alignY, TColor& color, TFont& font, bool& done);
   virtual void MeasureReportTitle(TBasedxReportLink* link, int& height);
   virtual void ShowPrintDeviceBusy();
   virtual void ShowPrintDeviceError();
@@ -336,8 +335,8 @@ class TCustomdxComponentPrinter : public QObject, public TdxObject {
   std::function<void(TCustomdxComponentPrinter&, TBasedxReportLink*, TCanvas&, int pageIndex, const TRect& rect,
                      int nom, int denom)>
       OnCustomDrawPage;
-  std::function<void(TCustomdxComponentPrinter&, TBasedxReportLink*, TCanvas&, int pageIndex, TRect& rect, int nom,
-                     int denom, bool& defaultDrawText, bool& defaultDrawBackground)>
+  std::function<void(TCustomdxComponentPrinter&, TBasedxReportLink*, TCanvas&, int pageIndex, TRect&rect, int nom,
+                     int denom, bool&defaultDrawText, bool&defaultDrawBackground)>
       OnCustomDrawPageHeader, OnCustomDrawPageFooter;
   std::function<void(TCustomdxComponentPrinter&, TBasedxReportLink*, TCanvas&, const TRect& rect, int nom, int denom,
                      TdxTextAlignX&, TdxTextAlignY&, TColor&, TFont&, bool& done)>
@@ -353,9 +352,9 @@ class TCustomdxComponentPrinter : public QObject, public TdxObject {
   std::function<void(TCustomdxComponentPrinter&, TBasedxReportLink*, bool& done)> OnDesignReport;
   std::function<void(TCustomdxComponentPrinter&, TBasedxReportLink*, int pageCount)> OnStartPrint;
   std::function<void(TCustomdxComponentPrinter&, TBasedxReportLink*, std::string& title)> OnGetPrintTitle;
-  std::function<void(TCustomdxComponentPrinter&, bool& done)> OnPrintDeviceBusy, OnPrintDeviceError;
-  std::function<void(TCustomdxComponentPrinter&, TBasedxReportLink*, TdxPrintDlgData*& data)>
-      OnInitializePrintDlgData, OnFinalizePrintDlgData;
+  std::function<void(TCustomdxComponentPrinter&, bool&done)> OnPrintDeviceBusy, OnPrintDeviceError;
+  std::function<void(TCustomdxComponentPrinter&, TBasedxReportLink*, TdxPrintDlgData*&data)> OnInitializePrintDlgData,
+      OnFinalizePrintDlgData;
   std::function<void(TCustomdxComponentPrinter&, TBasedxReportLink*, TGraphic& picture, void* data)>
       OnExportPrepareGraphic;
   std::function<void(TCustomdxComponentPrinter&, TBasedxReportLink*, int pageCount, int index, int pageIndex,
@@ -383,8 +382,8 @@ class TCustomdxComponentPrinter : public QObject, public TdxObject {
   TBasedxPreviewWindow* previewWindow_ = nullptr;
   bool previewModal_ = false;
   int rememberedPageIndex_ = 0;
-  bool building_ = false, designingReport_ = false, previewing_ = false, printing_ = false,
-       showingPrintDialog_ = false, inPageSetup_ = false;
+  bool building_ = false, designingReport_ = false, previewing_ = false, printing_ = false, showingPrintDialog_ = false,
+       inPageSetup_ = false;
   bool abortRequested_ = false;
   bool printingAllPages_ = false;
   int longOperationCount_ = 0;

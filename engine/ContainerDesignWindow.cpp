@@ -40,7 +40,6 @@ constexpr int kStateImageSize = 13;
 constexpr int kStateImageIndent = 2;
 constexpr int kMaxCaptionLength = 255;
 
-
 // The window's icon: a sheet of paper with a pen across it.
 QIcon DesignWindowIcon() {
   QPixmap pixmap(16, 16);
@@ -88,8 +87,8 @@ QPixmap GroupPicture(int kind) {
 }
 
 bool IsStandardControl(const QObject* object) {
-  static const char* const names[] = {"TScrollBar", "TSplitter",  "TControlBar",
-                                      "TToolBar",   "TCoolBar",   "TPageScroller"};
+  static const char* const names[] = {"TScrollBar", "TSplitter", "TControlBar",
+                                      "TToolBar",   "TCoolBar",  "TPageScroller"};
   TdxClass cls = dxComponentClassOf(object);
   for (const char* name : names)
     if (TdxClass standard = dxControlClassByName(name); standard && InheritsFrom(cls, standard)) return true;
@@ -99,9 +98,9 @@ bool IsStandardControl(const QObject* object) {
 // The component classes the container link is registered for, in the
 // order of registration.
 const TdxClass* ContainerComponentClasses() {
-  static const TdxClass classes[] = {&TPanelClass,       &TScrollBoxClass, &TTabControlClass,     &TTabSheetClass,
-                                     &TPageControlClass, &TTabPageClass,   &TTabbedNotebookClass, &TPageClass,
-                                     &TNotebookClass,    &TCustomFormClass, &TCustomFrameClass,   nullptr};
+  static const TdxClass classes[] = {&TPanelClass,       &TScrollBoxClass,  &TTabControlClass,     &TTabSheetClass,
+                                     &TPageControlClass, &TTabPageClass,    &TTabbedNotebookClass, &TPageClass,
+                                     &TNotebookClass,    &TCustomFormClass, &TCustomFrameClass,    nullptr};
   return classes;
 }
 
@@ -136,8 +135,7 @@ void TAbstractdxReportLinkDesignWindow::Initialize() {
 void TAbstractdxReportLinkDesignWindow::LoadStrings() {
   if (!link_) return;
   std::string caption = link_->DesignerCaption;
-  if (dxPSIsDesignTime && link_->Component())
-    caption += " : " + FromQ(link_->Component()->objectName());
+  if (dxPSIsDesignTime && link_->Component()) caption += " : " + FromQ(link_->Component()->objectName());
   setWindowTitle(ToQ(caption));
   if (link_->DesignerHelpContext != 0) helpContext_ = link_->DesignerHelpContext;
 }
@@ -383,7 +381,7 @@ class TdxPSControlsTreeDelegate : public QStyledItemDelegate {
     check.rect = stateRect;
     check.state = QStyle::State_Enabled;
     const int state = node ? node->State : TdxNodeObject::Checked;
-    check.state |= state == TdxNodeObject::Checked        ? QStyle::State_On
+    check.state |= state == TdxNodeObject::Checked         ? QStyle::State_On
                    : state == TdxNodeObject::PartlyChecked ? QStyle::State_NoChange
                                                            : QStyle::State_Off;
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, tree_);
@@ -703,10 +701,8 @@ void TdxfmCustomContainerDesignWindow::LoadStrings() {
   pageControl_->setTabText(pageControl_->indexOf(tshControls_), ToQ(txt::TabControls));
   pageControl_->setTabText(pageControl_->indexOf(tshHiddenControls_), ToQ(txt::TabHiddenControls));
   btnDesign_->setText(ToQ(txt::Design));
-  for (QPushButton* b : {btnControlsCheckAll_, btnHiddenControlsCheckAll_})
-    b->setText(ToQ(txt::CheckAll));
-  for (QPushButton* b : {btnControlsExpandAll_, btnHiddenControlsExpandAll_})
-    b->setText(ToQ(txt::ExpandAll));
+  for (QPushButton* b : {btnControlsCheckAll_, btnHiddenControlsCheckAll_}) b->setText(ToQ(txt::CheckAll));
+  for (QPushButton* b : {btnControlsExpandAll_, btnHiddenControlsExpandAll_}) b->setText(ToQ(txt::ExpandAll));
   miCheckAll_->setText(ToQ(txt::CheckAll));
   miCheckStandard_->setText(ToQ(txt::CheckStandardControls));
   miUncheckStandard_->setText(ToQ(txt::UncheckStandardControls));

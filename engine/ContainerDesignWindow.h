@@ -370,8 +370,8 @@ class TdxfmCustomContainerDesignWindow : public TStandarddxReportLinkDesignWindo
 
   QTabWidget* pageControl_;
   QWidget *tshOptions_, *tshReportLinks_, *tshControls_, *tshHiddenControls_;
-  QCheckBox *chbxTransparentRoot_, *chbxTransparentControls_, *chbxTransparentContainers_,
-      *chbxTransparentGraphics_, *chbxTransparentGroups_, *chbxTransparentItems_;
+  QCheckBox *chbxTransparentRoot_, *chbxTransparentControls_, *chbxTransparentContainers_, *chbxTransparentGraphics_,
+      *chbxTransparentGroups_, *chbxTransparentItems_;
   QCheckBox *chbxPaginateByControlDetails_, *chbxPaginateByControls_, *chbxPaginateByGroups_, *chbxPaginateByItems_;
   QCheckBox* chbxAutoWidth_;
   QWidget* sizeGroup_;

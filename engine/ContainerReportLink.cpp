@@ -92,7 +92,7 @@ TdxReportCell* TdxPSContainerBuilder::Build() {
 
 TdxReportCell* TdxPSContainerBuilder::CreateHost() {
   TdxPSCustomProducer* producer = link_->ProducerFor(container_);
-  TdxReportCell* parent = parentHost_ ? parentHost_
+  TdxReportCell* parent = parentHost_      ? parentHost_
                           : parentBuilder_ ? parentBuilder_->Host()
                                            : link_->ConstructedCells()->Cells();
   std::unique_ptr<TdxReportCell> owned = dxCreateObject<TdxReportCell>(producer->HostClass());
@@ -174,21 +174,36 @@ void dxPSRegisterContainerLinkClasses() {
 
   if (TdxPSContainerItemProducerFactory::Instance()->IndexOf(TdxPSCustomContainerItemProducer::StaticClass()) < 0) {
     const TdxPSProducerClass producers[] = {
-        TdxPSCustomContainerItemProducer::StaticClass(), TdxPSContainerControlProducer::StaticClass(),
-        TdxPSBevelProducer::StaticClass(),               TdxPSPaintBoxProducer::StaticClass(),
-        TdxPSShapeProducer::StaticClass(),               TdxPSCustomLabelProducer::StaticClass(),
-        TdxPSContainerCustomWinControlProducer::StaticClass(), TdxPSContainerWinControlProducer::StaticClass(),
-        TdxPSDateTimePickerProducer::StaticClass(),      TdxPSCustomHotKeyProducer::StaticClass(),
-        TdxPSCustomStaticTextProducer::StaticClass(),    TdxPSCustomEditProducer::StaticClass(),
-        TdxPSCustomMemoProducer::StaticClass(),          TdxPSCustomComboBoxProducer::StaticClass(),
-        TdxPSCustomCheckBoxProducer::StaticClass(),      TdxPSRadioButtonProducer::StaticClass(),
-        TdxPSCustomPanelProducer::StaticClass(),         TdxPSCustomGroupBoxProducer::StaticClass(),
-        TdxPSCustomRadioGroupProducer::StaticClass(),    TdxPSTabControlProducer::StaticClass(),
-        TdxPSTabSheetProducer::StaticClass(),            TdxPSPageControlProducer::StaticClass(),
-        TdxPSNotebookPageProducer::StaticClass(),        TdxPSNotebookProducer::StaticClass(),
-        TdxPSTabbedNotebookPageProducer::StaticClass(),  TdxPSTabbedNotebookProducer::StaticClass(),
-        TdxPSScrollingWinControlProducer::StaticClass(), TdxPSCustomFormProducer::StaticClass(),
-        TdxPSCustomFrameProducer::StaticClass(),         TdxPSCustomComboBoxExProducer::StaticClass(),
+        TdxPSCustomContainerItemProducer::StaticClass(),
+        TdxPSContainerControlProducer::StaticClass(),
+        TdxPSBevelProducer::StaticClass(),
+        TdxPSPaintBoxProducer::StaticClass(),
+        TdxPSShapeProducer::StaticClass(),
+        TdxPSCustomLabelProducer::StaticClass(),
+        TdxPSContainerCustomWinControlProducer::StaticClass(),
+        TdxPSContainerWinControlProducer::StaticClass(),
+        TdxPSDateTimePickerProducer::StaticClass(),
+        TdxPSCustomHotKeyProducer::StaticClass(),
+        TdxPSCustomStaticTextProducer::StaticClass(),
+        TdxPSCustomEditProducer::StaticClass(),
+        TdxPSCustomMemoProducer::StaticClass(),
+        TdxPSCustomComboBoxProducer::StaticClass(),
+        TdxPSCustomCheckBoxProducer::StaticClass(),
+        TdxPSRadioButtonProducer::StaticClass(),
+        TdxPSCustomPanelProducer::StaticClass(),
+        TdxPSCustomGroupBoxProducer::StaticClass(),
+        TdxPSCustomRadioGroupProducer::StaticClass(),
+        TdxPSTabControlProducer::StaticClass(),
+        TdxPSTabSheetProducer::StaticClass(),
+        TdxPSPageControlProducer::StaticClass(),
+        TdxPSNotebookPageProducer::StaticClass(),
+        TdxPSNotebookProducer::StaticClass(),
+        TdxPSTabbedNotebookPageProducer::StaticClass(),
+        TdxPSTabbedNotebookProducer::StaticClass(),
+        TdxPSScrollingWinControlProducer::StaticClass(),
+        TdxPSCustomFormProducer::StaticClass(),
+        TdxPSCustomFrameProducer::StaticClass(),
+        TdxPSCustomComboBoxExProducer::StaticClass(),
     };
     for (TdxPSProducerClass producer : producers) producer->Register();
   }
@@ -207,9 +222,9 @@ namespace {
 // Start-up: the report item classes for streams and the link registry
 // entries; both undone at the end.
 const TdxClass* RegisteredComponentClasses() {
-  static const TdxClass classes[] = {&TPanelClass,    &TScrollBoxClass,      &TTabControlClass, &TTabSheetClass,
-                                     &TPageControlClass, &TTabPageClass,     &TTabbedNotebookClass, &TPageClass,
-                                     &TNotebookClass, &TCustomFormClass,     &TCustomFrameClass, nullptr};
+  static const TdxClass classes[] = {&TPanelClass,       &TScrollBoxClass,  &TTabControlClass,     &TTabSheetClass,
+                                     &TPageControlClass, &TTabPageClass,    &TTabbedNotebookClass, &TPageClass,
+                                     &TNotebookClass,    &TCustomFormClass, &TCustomFrameClass,    nullptr};
   return classes;
 }
 
@@ -473,8 +488,7 @@ TdxPSProducerClass TdxCustomContainerReportLink::ProducerClassFor(QWidget* contr
     if (native && dxPSIsAggregatableReportLink(dxPSLinkClassByComponentClass(cls))) return native;
   }
   auto* producer = dynamic_cast<TdxPSProducerClass>(TdxPSContainerItemProducerFactory::Instance()->FindItem(cls));
-  if (!producer)
-    throw EdxReportLink(::Format("No producer for %s", dxClassName(cls).c_str()));
+  if (!producer) throw EdxReportLink(::Format("No producer for %s", dxClassName(cls).c_str()));
   if (TdxPSProducerClass substitute = producer->SubstituteProducerClass()) return substitute;
   return producer;
 }
@@ -654,8 +668,8 @@ std::vector<std::string> TdxCustomContainerReportLink::ExcludedComponentNames() 
 }
 
 namespace {
-const char* const kStandardControls[] = {"TScrollBar", "TSplitter", "TControlBar", "TToolBar", "TCoolBar",
-                                         "TPageScroller"};
+const char* const kStandardControls[] = {"TScrollBar", "TSplitter", "TControlBar",
+                                         "TToolBar",   "TCoolBar",  "TPageScroller"};
 
 bool IsStandardControl(const QWidget* w) {
   TdxClass cls = dxComponentClassOf(w);
@@ -700,8 +714,10 @@ void TdxCustomContainerReportLink::ReadStored(StoredList& list, TByteView block)
   };
   // CR, LF and CR LF all end a line, as in the platform's string lists.
   for (std::uint8_t byte : block) {
-    if (byte == '\n' || byte == '\r') flush();
-    else if (byte != 0) name.push_back(char(byte));
+    if (byte == '\n' || byte == '\r')
+      flush();
+    else if (byte != 0)
+      name.push_back(char(byte));
   }
   flush();
 }

@@ -228,8 +228,8 @@ class TdxCustomContainerReportLink : public TBasedxReportLink {
   void SetSupportedCustomDraw(bool value);
 
   // ---- Events ----
-  using TCustomDrawItemEvent = std::function<void(TdxCustomContainerReportLink&, TCanvas&,
-                                                  TAbstractdxReportCellData&, QObject*, bool& done)>;
+  using TCustomDrawItemEvent =
+      std::function<void(TdxCustomContainerReportLink&, TCanvas&, TAbstractdxReportCellData&, QObject*, bool& done)>;
   const TCustomDrawItemEvent& OnCustomDrawItem() const { return onCustomDrawItem_; }
   // Marks the report for rebuilding while SupportedCustomDraw is on.
   void SetOnCustomDrawItem(TCustomDrawItemEvent handler);

@@ -36,13 +36,14 @@ void TdxCustomContainerReportLinkOptionsBehavior::DoAssign(const TdxBaseObject& 
     SetConsumeExistingLinks(s->consumeExistingLinks_);
 }
 void TdxCustomContainerReportLinkOptionsBehavior::WriteProperties(TdxPropertyWriter& writer,
-                                                                   const std::string& prefix) const {
+                                                                  const std::string& prefix) const {
   WriteFlag(writer, prefix + "ConsumeExistingLinks", consumeExistingLinks_, true);
 }
-void TdxCustomContainerReportLinkOptionsBehavior::ReadProperty(const std::string& name,
-                                                                const TdxPropertyValue& value) {
-  if (name == "ConsumeExistingLinks") ReadFlag(value, consumeExistingLinks_);
-  else TdxCustomContainerReportLinkOptions::ReadProperty(name, value);
+void TdxCustomContainerReportLinkOptionsBehavior::ReadProperty(const std::string& name, const TdxPropertyValue& value) {
+  if (name == "ConsumeExistingLinks")
+    ReadFlag(value, consumeExistingLinks_);
+  else
+    TdxCustomContainerReportLinkOptions::ReadProperty(name, value);
 }
 
 void TdxCustomContainerReportLinkOptionsDesignerTabs::RestoreDefaults() {
@@ -57,17 +58,21 @@ void TdxCustomContainerReportLinkOptionsDesignerTabs::DoAssign(const TdxBaseObje
   }
 }
 void TdxCustomContainerReportLinkOptionsDesignerTabs::WriteProperties(TdxPropertyWriter& writer,
-                                                                       const std::string& prefix) const {
+                                                                      const std::string& prefix) const {
   WriteFlag(writer, prefix + "AutoHideReportLinksIfEmpty", autoHideReportLinksIfEmpty_, true);
   WriteFlag(writer, prefix + "Controls", controls_, true);
   WriteFlag(writer, prefix + "ReportLinks", reportLinks_, true);
 }
 void TdxCustomContainerReportLinkOptionsDesignerTabs::ReadProperty(const std::string& name,
-                                                                    const TdxPropertyValue& value) {
-  if (name == "AutoHideReportLinksIfEmpty") ReadFlag(value, autoHideReportLinksIfEmpty_);
-  else if (name == "Controls") ReadFlag(value, controls_);
-  else if (name == "ReportLinks") ReadFlag(value, reportLinks_);
-  else TdxCustomContainerReportLinkOptions::ReadProperty(name, value);
+                                                                   const TdxPropertyValue& value) {
+  if (name == "AutoHideReportLinksIfEmpty")
+    ReadFlag(value, autoHideReportLinksIfEmpty_);
+  else if (name == "Controls")
+    ReadFlag(value, controls_);
+  else if (name == "ReportLinks")
+    ReadFlag(value, reportLinks_);
+  else
+    TdxCustomContainerReportLinkOptions::ReadProperty(name, value);
 }
 
 void TdxCustomContainerReportLinkOptionsItemPlace::RestoreDefaults() {
@@ -83,19 +88,24 @@ void TdxCustomContainerReportLinkOptionsItemPlace::DoAssign(const TdxBaseObject&
   }
 }
 void TdxCustomContainerReportLinkOptionsItemPlace::WriteProperties(TdxPropertyWriter& writer,
-                                                                    const std::string& prefix) const {
+                                                                   const std::string& prefix) const {
   WriteFlag(writer, prefix + "ExpandHeight", expandHeight_, false);
   WriteFlag(writer, prefix + "ExpandWidth", expandWidth_, false);
   WriteFlag(writer, prefix + "ShrinkHeight", shrinkHeight_, false);
   WriteFlag(writer, prefix + "ShrinkWidth", shrinkWidth_, false);
 }
 void TdxCustomContainerReportLinkOptionsItemPlace::ReadProperty(const std::string& name,
-                                                                 const TdxPropertyValue& value) {
-  if (name == "ExpandHeight") ReadFlag(value, expandHeight_);
-  else if (name == "ExpandWidth") ReadFlag(value, expandWidth_);
-  else if (name == "ShrinkHeight") ReadFlag(value, shrinkHeight_);
-  else if (name == "ShrinkWidth") ReadFlag(value, shrinkWidth_);
-  else TdxCustomContainerReportLinkOptions::ReadProperty(name, value);
+                                                                const TdxPropertyValue& value) {
+  if (name == "ExpandHeight")
+    ReadFlag(value, expandHeight_);
+  else if (name == "ExpandWidth")
+    ReadFlag(value, expandWidth_);
+  else if (name == "ShrinkHeight")
+    ReadFlag(value, shrinkHeight_);
+  else if (name == "ShrinkWidth")
+    ReadFlag(value, shrinkWidth_);
+  else
+    TdxCustomContainerReportLinkOptions::ReadProperty(name, value);
 }
 
 void TdxCustomContainerReportLinkOptionsPagination::RestoreDefaults() {
@@ -109,15 +119,18 @@ void TdxCustomContainerReportLinkOptionsPagination::DoAssign(const TdxBaseObject
   }
 }
 void TdxCustomContainerReportLinkOptionsPagination::WriteProperties(TdxPropertyWriter& writer,
-                                                                     const std::string& prefix) const {
+                                                                    const std::string& prefix) const {
   WriteFlag(writer, prefix + "ControlDetails", controlDetails_, true);
   WriteFlag(writer, prefix + "Controls", controls_, true);
 }
 void TdxCustomContainerReportLinkOptionsPagination::ReadProperty(const std::string& name,
-                                                                  const TdxPropertyValue& value) {
-  if (name == "ControlDetails") ReadFlag(value, controlDetails_);
-  else if (name == "Controls") ReadFlag(value, controls_);
-  else TdxCustomContainerReportLinkOptions::ReadProperty(name, value);
+                                                                 const TdxPropertyValue& value) {
+  if (name == "ControlDetails")
+    ReadFlag(value, controlDetails_);
+  else if (name == "Controls")
+    ReadFlag(value, controls_);
+  else
+    TdxCustomContainerReportLinkOptions::ReadProperty(name, value);
 }
 
 void TdxCustomContainerReportLinkOptionsRefinements::RestoreDefaults() {
@@ -129,13 +142,15 @@ void TdxCustomContainerReportLinkOptionsRefinements::DoAssign(const TdxBaseObjec
     SetRootBorders(s->rootBorders_);
 }
 void TdxCustomContainerReportLinkOptionsRefinements::WriteProperties(TdxPropertyWriter& writer,
-                                                                      const std::string& prefix) const {
+                                                                     const std::string& prefix) const {
   WriteFlag(writer, prefix + "RootBorders", rootBorders_, false);
 }
 void TdxCustomContainerReportLinkOptionsRefinements::ReadProperty(const std::string& name,
-                                                                   const TdxPropertyValue& value) {
-  if (name == "RootBorders") ReadFlag(value, rootBorders_);
-  else TdxCustomContainerReportLinkOptions::ReadProperty(name, value);
+                                                                  const TdxPropertyValue& value) {
+  if (name == "RootBorders")
+    ReadFlag(value, rootBorders_);
+  else
+    TdxCustomContainerReportLinkOptions::ReadProperty(name, value);
 }
 
 void TdxCustomContainerReportLinkOptionsTransparent::RestoreDefaults() {
@@ -154,17 +169,22 @@ void TdxCustomContainerReportLinkOptionsTransparent::DoAssign(const TdxBaseObjec
   }
 }
 void TdxCustomContainerReportLinkOptionsTransparent::WriteProperties(TdxPropertyWriter& writer,
-                                                                      const std::string& prefix) const {
+                                                                     const std::string& prefix) const {
   WriteFlag(writer, prefix + "Containers", containers_, true);
   WriteFlag(writer, prefix + "Controls", controls_, false);
   WriteFlag(writer, prefix + "Graphics", graphics_, false);
   WriteFlag(writer, prefix + "Root", root_, true);
 }
 void TdxCustomContainerReportLinkOptionsTransparent::ReadProperty(const std::string& name,
-                                                                   const TdxPropertyValue& value) {
-  if (name == "Containers") ReadFlag(value, containers_);
-  else if (name == "Controls") ReadFlag(value, controls_);
-  else if (name == "Graphics") ReadFlag(value, graphics_);
-  else if (name == "Root") ReadFlag(value, root_);
-  else TdxCustomContainerReportLinkOptions::ReadProperty(name, value);
+                                                                  const TdxPropertyValue& value) {
+  if (name == "Containers")
+    ReadFlag(value, containers_);
+  else if (name == "Controls")
+    ReadFlag(value, controls_);
+  else if (name == "Graphics")
+    ReadFlag(value, graphics_);
+  else if (name == "Root")
+    ReadFlag(value, root_);
+  else
+    TdxCustomContainerReportLinkOptions::ReadProperty(name, value);
 }

@@ -77,17 +77,48 @@ constinit const TdxClassInfo TToolBarClass{"TToolBar", &TWinControlClass};
 namespace {
 
 const TdxClassInfo* const kControlClasses[] = {
-    &TComponentClass,      &TControlClass,          &TGraphicControlClass,   &TCustomLabelClass,
-    &TBevelClass,          &TPaintBoxClass,         &TShapeClass,            &TSplitterClass,
-    &TWinControlClass,     &TCustomControlClass,    &TCustomEditClass,       &TCustomMemoClass,
-    &TCustomComboBoxClass, &TCustomComboBoxExClass, &TButtonControlClass,    &TCustomCheckBoxClass,
-    &TRadioButtonClass,    &TCustomPanelClass,      &TPanelClass,            &TCustomGroupBoxClass,
-    &TCustomRadioGroupClass, &TScrollingWinControlClass, &TScrollBoxClass,   &TCustomFormClass,
-    &TFormClass,           &TCustomFrameClass,      &TFrameClass,            &TCustomTabControlClass,
-    &TTabControlClass,     &TPageControlClass,      &TTabbedNotebookClass,   &TTabSheetClass,
-    &TNotebookClass,       &TPageClass,             &TTabPageClass,          &TCommonCalendarClass,
-    &TDateTimePickerClass, &TMonthCalendarClass,    &TCustomHotKeyClass,     &TCustomStaticTextClass,
-    &TScrollBarClass,      &TToolBarClass,
+    &TComponentClass,
+    &TControlClass,
+    &TGraphicControlClass,
+    &TCustomLabelClass,
+    &TBevelClass,
+    &TPaintBoxClass,
+    &TShapeClass,
+    &TSplitterClass,
+    &TWinControlClass,
+    &TCustomControlClass,
+    &TCustomEditClass,
+    &TCustomMemoClass,
+    &TCustomComboBoxClass,
+    &TCustomComboBoxExClass,
+    &TButtonControlClass,
+    &TCustomCheckBoxClass,
+    &TRadioButtonClass,
+    &TCustomPanelClass,
+    &TPanelClass,
+    &TCustomGroupBoxClass,
+    &TCustomRadioGroupClass,
+    &TScrollingWinControlClass,
+    &TScrollBoxClass,
+    &TCustomFormClass,
+    &TFormClass,
+    &TCustomFrameClass,
+    &TFrameClass,
+    &TCustomTabControlClass,
+    &TTabControlClass,
+    &TPageControlClass,
+    &TTabbedNotebookClass,
+    &TTabSheetClass,
+    &TNotebookClass,
+    &TPageClass,
+    &TTabPageClass,
+    &TCommonCalendarClass,
+    &TDateTimePickerClass,
+    &TMonthCalendarClass,
+    &TCustomHotKeyClass,
+    &TCustomStaticTextClass,
+    &TScrollBarClass,
+    &TToolBarClass,
 };
 
 // The tab widget whose page w is, or none.
@@ -145,8 +176,10 @@ std::string StripMnemonic(const QString& text) {
   QString out;
   out.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;  // "&&" gives "&"
-    else if (text[i] == QLatin1Char('&')) continue;
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+      ++i;  // "&&" gives "&"
+    else if (text[i] == QLatin1Char('&'))
+      continue;
     out += text[i];
   }
   return FromQ(out);

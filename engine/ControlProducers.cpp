@@ -153,8 +153,10 @@ void TdxPSBevelProducer::InitializeItem(TdxReportVisualItem& item) {
     case QFrame::VLine: item.SetCellSides(isdLeft); break;
     default: break;
   }
-  if (frame->frameShadow() == QFrame::Sunken) item.SetBorderClass(TdxPSCellSunkenBorder::StaticClass());
-  else if (frame->frameShadow() == QFrame::Raised) item.SetBorderClass(TdxPSCellRaisedBorder::StaticClass());
+  if (frame->frameShadow() == QFrame::Sunken)
+    item.SetBorderClass(TdxPSCellSunkenBorder::StaticClass());
+  else if (frame->frameShadow() == QFrame::Raised)
+    item.SetBorderClass(TdxPSCellRaisedBorder::StaticClass());
 }
 
 namespace {
@@ -214,11 +216,16 @@ void TdxPSCustomLabelProducer::InitializeItem(TdxReportVisualItem& item) {
   bool wordWrap = false;
   if (auto* label = qobject_cast<QLabel*>(ProducingObject())) {
     Qt::Alignment a = label->alignment();
-    if (a & Qt::AlignHCenter) alignX = taCenterX;
-    else if (a & Qt::AlignRight) alignX = taRight;
-    else if (a & Qt::AlignJustify) alignX = taJustifyX;
-    if (a & Qt::AlignVCenter) alignY = taCenterY;
-    else if (a & Qt::AlignBottom) alignY = taBottom;
+    if (a & Qt::AlignHCenter)
+      alignX = taCenterX;
+    else if (a & Qt::AlignRight)
+      alignX = taRight;
+    else if (a & Qt::AlignJustify)
+      alignX = taJustifyX;
+    if (a & Qt::AlignVCenter)
+      alignY = taCenterY;
+    else if (a & Qt::AlignBottom)
+      alignY = taBottom;
     wordWrap = label->wordWrap();
   }
   text.SetTextAlignX(alignX);

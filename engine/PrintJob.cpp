@@ -176,8 +176,7 @@ TdxPageRangesCheck dxPSCheckPageRanges(const std::string& text, int minPage, int
   if (pages) {
     pages->clear();
     // The list itself only when it is not too long to hold.
-    if ((result == prcValid || result == prcOutOfRange) && !dxPSParsePageRanges(text, *pages) &&
-        result == prcValid)
+    if ((result == prcValid || result == prcOutOfRange) && !dxPSParsePageRanges(text, *pages) && result == prcValid)
       result = prcInvalid;
   }
   return result;
@@ -254,12 +253,8 @@ bool TCustomdxComponentPrinter::PrintWithDialog(TBasedxReportLink* link, TdxPrin
         }
         printingAllPages_ = d.PageRangeKind == prkAll;
         switch (d.PageRangeKind) {
-          case prkCurrentPage:
-            d.PageRanges = std::to_string(link->CurrentPage());
-            [[fallthrough]];
-          case prkPageRanges:
-            result = PrintPages(d.PageRanges, d.NumberOfPages, d.Copies, d.Collate, link);
-            break;
+          case prkCurrentPage: d.PageRanges = std::to_string(link->CurrentPage()); [[fallthrough]];
+          case prkPageRanges: result = PrintPages(d.PageRanges, d.NumberOfPages, d.Copies, d.Collate, link); break;
           default:
             PrintAllPages(d.NumberOfPages, d.Copies, link, d.Collate);
             result = !lastJobFailed_;
@@ -327,7 +322,8 @@ void TCustomdxComponentPrinter::PrintPageList(const std::vector<int>& pages, int
   RunPrintJob(link, pages, filter, copies, collate);
 }
 
-std::vector<int> TCustomdxComponentPrinter::PrintingOrder(TBasedxReportLink* link, const std::vector<int>& pages) const {
+std::vector<int> TCustomdxComponentPrinter::PrintingOrder(TBasedxReportLink* link,
+                                                          const std::vector<int>& pages) const {
   std::vector<int> order = pages;
   if (link->RealPrinterPage().PageOrder() != poDownThenOver) return order;
   const TdxPSReportRenderInfo& info = link->RenderInfo();
@@ -351,13 +347,12 @@ std::vector<int> TCustomdxComponentPrinter::PrintingOrder(TBasedxReportLink* lin
       const std::size_t index = std::size_t(row) * std::size_t(columns) + std::size_t(column);
       if (index < n) result.push_back(order[index]);
     }
-  for (std::size_t index = std::size_t(columns) * std::size_t(rows); index < n; ++index)
-    result.push_back(order[index]);
+  for (std::size_t index = std::size_t(columns) * std::size_t(rows); index < n; ++index) result.push_back(order[index]);
   return result;
 }
 
-void TCustomdxComponentPrinter::RunPrintJob(TBasedxReportLink* link, const std::vector<int>& requestedPages,
-                                            int filter, int copies, bool collate) {
+void TCustomdxComponentPrinter::RunPrintJob(TBasedxReportLink* link, const std::vector<int>& requestedPages, int filter,
+                                            int copies, bool collate) {
   if (link->PageCount() <= 0) return;
   TdxPrintDevice& device = GetPrintDevice();
   device.HasPrinters(true);
@@ -403,8 +398,8 @@ void TCustomdxComponentPrinter::RunPrintJob(TBasedxReportLink* link, const std::
   auto endNotifications = [&] {
     ended = true;
     DoEndPrint(currentLink_);
-    dxPSEventSystem()->ProcessEvent(std::make_unique<TdxPSPrintEvent>(this, announcedCount, printed, link,
-                                                                      dxPSStageEnd));
+    dxPSEventSystem()->ProcessEvent(
+        std::make_unique<TdxPSPrintEvent>(this, announcedCount, printed, link, dxPSStageEnd));
   };
 
   auto printEntry = [&](int page) {
@@ -452,8 +447,7 @@ void TCustomdxComponentPrinter::RunPrintJob(TBasedxReportLink* link, const std::
     } else {
       began = true;
       DoStartPrint(currentLink_, announcedCount);
-      dxPSEventSystem()->ProcessEvent(
-          std::make_unique<TdxPSPrintEvent>(this, announcedCount, 0, link, dxPSStageStart));
+      dxPSEventSystem()->ProcessEvent(std::make_unique<TdxPSPrintEvent>(this, announcedCount, 0, link, dxPSStageStart));
 
       if (collate || copies < 2) {
         for (int copy = 0; copy < copies && !abortRequested_; ++copy)

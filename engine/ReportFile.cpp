@@ -380,9 +380,7 @@ std::unique_ptr<TdxPSReportDocument> TdxPSReportFile::ExtractReportDocument(TdxS
 }
 
 int TdxPSReportFile::ExtractVersion(TdxStream& stream, bool raiseErrors) {
-  return ErrorsIfAsked(raiseErrors, -1, [&] {
-    return ExtractLinkInfo(stream, true).StreamVersion;
-  });
+  return ErrorsIfAsked(raiseErrors, -1, [&] { return ExtractLinkInfo(stream, true).StreamVersion; });
 }
 
 bool TdxPSReportFile::IsReportStream(TdxStream* stream, bool raiseErrors) {

@@ -332,8 +332,7 @@ void TBasedxReportLink::SetComponent(QObject* component) {
   if (IsCurrentLink() && printer_->Previewing()) printer_->ClosePreview();
   if (component) {
     if (!Supports(dxComponentClassOf(component)))
-      throw EdxReportLink(
-          Format(dxPSReportLinkMessages::ComponentNotSupported, component->metaObject()->className()));
+      throw EdxReportLink(Format(dxPSReportLinkMessages::ComponentNotSupported, component->metaObject()->className()));
     if (componentDestroyed_) QObject::disconnect(componentDestroyed_);
     AttachComponent(component);
   } else {
@@ -424,11 +423,13 @@ TdxPageNumberFormat TBasedxReportLink::DefaultPageNumberFormat() const {
 void TBasedxReportLink::CopyFormatsToHF() {
   TdxHFFunctionFormatObject* format = GetHFFormatObject();
   if (!format) return;
-  if (!DateFormatList().empty()) format->DateFormat = DateFormatList()[std::size_t(ClampIndex(DateFormat(), DateFormatList()))];
+  if (!DateFormatList().empty())
+    format->DateFormat = DateFormatList()[std::size_t(ClampIndex(DateFormat(), DateFormatList()))];
   format->DateTime = DateTime();
   format->PageNumberFormat = PageNumberFormat();
   format->StartPageIndex = StartPageIndex();
-  if (!TimeFormatList().empty()) format->TimeFormat = TimeFormatList()[std::size_t(ClampIndex(TimeFormat(), TimeFormatList()))];
+  if (!TimeFormatList().empty())
+    format->TimeFormat = TimeFormatList()[std::size_t(ClampIndex(TimeFormat(), TimeFormatList()))];
 }
 
 double TBasedxReportLink::DateTime() const { return reportDocument_->CreationDate(); }
@@ -627,8 +628,8 @@ void TBasedxReportLink::CustomDrawPageHeaderOrFooter(bool isHeader, TCanvas& can
 }
 
 void TBasedxReportLink::CustomDrawReportTitle(TCanvas& canvas, const TRect& rect, int nom, int denom,
-                                              TdxTextAlignX& alignX, TdxTextAlignY& alignY, TColor& color,
-                                              TFont& font, bool& done) {
+                                              TdxTextAlignX& alignX, TdxTextAlignY& alignY, TColor& color, TFont& font,
+                                              bool& done) {
   if (printer_) {
     printer_->CustomDrawReportTitle(this, canvas, rect, alignX, alignY, color, font, done);
     if (done) return;
@@ -755,8 +756,9 @@ void TBasedxReportLink::ReadStoredReport() {
       reportTitle_->Assign(savedReportTitle_.get());
       reportDocument_->Assign(savedReportDocument_.get());
     }
-    MessageError(Format("Cannot load Report File \"%s\".", storageName_.c_str()) +
-                 "\nFile is corruted or is locked by another User or Application.\n\nOriginal Report will be restored.");
+    MessageError(
+        Format("Cannot load Report File \"%s\".", storageName_.c_str()) +
+        "\nFile is corruted or is locked by another User or Application.\n\nOriginal Report will be restored.");
     // The switch rebuilds from the component when a preview shows the link
     // (a nested build), else deactivates; either way this build is over.
     SetDataSource(dsComponent);
@@ -1025,7 +1027,8 @@ bool TBasedxReportLink::SaveToFile(const std::string& fileName) {
 bool TBasedxReportLink::CheckMarginsInPrintableArea() {
   TdxPrinterPage& page = RealPrinterPage();
   if (page.MarginsInPrintableArea()) return true;
-  if (!MessageQuestion("One or more margins are set outside the printable area of the page.\nDo you want to continue ?"))
+  if (!MessageQuestion(
+          "One or more margins are set outside the printable area of the page.\nDo you want to continue ?"))
     return false;
   page.FixMargins();
   return true;
@@ -1106,8 +1109,8 @@ const TdxReportLinkRegistryEntry* FindEntry(TdxClass componentClass) {
       continue;
     }
     if (!entry.ComponentClass || !componentClass->InheritsFrom(entry.ComponentClass)) continue;
-    if (!best || (entry.ComponentClass != best->ComponentClass &&
-                  entry.ComponentClass->InheritsFrom(best->ComponentClass)))
+    if (!best ||
+        (entry.ComponentClass != best->ComponentClass && entry.ComponentClass->InheritsFrom(best->ComponentClass)))
       best = &entry;
   }
   return best;
@@ -1155,8 +1158,8 @@ TdxClass TBasedxReportLink::DesignWindowClass() const {
       continue;
     }
     if (!entry.ComponentClass || !componentClass->InheritsFrom(entry.ComponentClass)) continue;
-    if (!best || (entry.ComponentClass != best->ComponentClass &&
-                  entry.ComponentClass->InheritsFrom(best->ComponentClass)))
+    if (!best ||
+        (entry.ComponentClass != best->ComponentClass && entry.ComponentClass->InheritsFrom(best->ComponentClass)))
       best = &entry;
   }
   return best ? best->DesignWindowClass : nullptr;

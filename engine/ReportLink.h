@@ -223,8 +223,8 @@ class TBasedxReportLink : public TdxObject, public TdxPSRenderLink {
 
   // ---- Events ----
   std::function<void(TBasedxReportLink&)> OnChangeComponent;
-  std::function<void(TBasedxReportLink&, TCanvas&, int pageIndex, TRect& rect, int nom, int denom,
-                     bool& defaultDrawText, bool& defaultDrawBackground)>
+  std::function<void(TBasedxReportLink&, TCanvas&, int pageIndex, TRect&rect, int nom, int denom, bool&defaultDrawText,
+                     bool&defaultDrawBackground)>
       OnCustomDrawPageFooter, OnCustomDrawPageHeader;
   std::function<void(TBasedxReportLink&, TCanvas&, const TRect& rect, int nom, int denom, TdxTextAlignX&,
                      TdxTextAlignY&, TColor&, TFont&, bool& done)>
@@ -475,7 +475,7 @@ TdxReportLinkDialogs& dxPSReportLinkDialogs();
 // ---- Link registry ------------------------------------------------------------------
 
 struct TdxReportLinkRegistryEntry {
-  TdxClass ComponentClass;    // none: links without a component class
+  TdxClass ComponentClass;  // none: links without a component class
   TdxClass DesignWindowClass;
   TdxClass LinkClass;
 };

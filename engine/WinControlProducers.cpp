@@ -20,9 +20,7 @@
 
 using namespace ContainerReportLinkHelpers;
 
-TdxCustomClassMaps* TdxPSWinControlAsMetafileProducer::PairFactory() {
-  return TdxPSProducerHelperFactory::Instance();
-}
+TdxCustomClassMaps* TdxPSWinControlAsMetafileProducer::PairFactory() { return TdxPSProducerHelperFactory::Instance(); }
 void TdxPSContainerCustomWinControlProducer::InitializeItem(TdxReportVisualItem& item) {
   TdxPSContainerControlProducer::InitializeItem(item);
   item.SetLeft(0);

@@ -23,8 +23,8 @@ namespace {
 std::string root;
 
 void Write(const std::string& name, const Bytes& bytes) {
-  std::ofstream(root + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                           std::streamsize(bytes.size()));
+  std::ofstream(root + "/" + name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 void Put32(Bytes& b, std::size_t pos, std::uint32_t v) { std::memcpy(&b[pos], &v, 4); }
@@ -35,8 +35,8 @@ struct Emf {
   Emf() {
     emf_start("/dev/null", 4096, 4096, &et);
     emf_htable_create(64, 64, &eht);
-    Add(U_EMRHEADER_set(U_RECTL{0, 0, 999, 999}, U_RECTL{0, 0, 10000, 10000}, nullptr, 0, nullptr,
-                        U_SIZEL{2000, 2000}, U_SIZEL{200, 200}, 0));
+    Add(U_EMRHEADER_set(U_RECTL{0, 0, 999, 999}, U_RECTL{0, 0, 10000, 10000}, nullptr, 0, nullptr, U_SIZEL{2000, 2000},
+                        U_SIZEL{200, 200}, 0));
   }
   ~Emf() {
     emf_free(&et);
@@ -169,19 +169,19 @@ Bytes EmfBitmaps() {
   e.Add(U_EMRSTRETCHDIBITS_set(U_RECTL{0, 0, 499, 499}, U_POINTL{0, 0}, U_POINTL{500, 500}, U_POINTL{0, 0},
                                U_POINTL{2, 2}, U_DIB_RGB_COLORS, U_SRCCOPY, bmi, 16, px));
   e.Add(U_EMRBITBLT_set(U_RECTL{500, 0, 999, 499}, U_POINTL{500, 0}, U_POINTL{2, 2}, U_POINTL{0, 0},
-                        xform_set(1, 0, 0, 1, 0, 0), colorref3_set(255, 255, 255), U_DIB_RGB_COLORS, U_SRCCOPY, bmi,
-                        16, px));
+                        xform_set(1, 0, 0, 1, 0, 0), colorref3_set(255, 255, 255), U_DIB_RGB_COLORS, U_SRCCOPY, bmi, 16,
+                        px));
   e.Add(U_EMRSTRETCHBLT_set(U_RECTL{0, 500, 499, 999}, U_POINTL{0, 500}, U_POINTL{-500, 500}, U_POINTL{0, 0},
-                            U_POINTL{2, 2}, xform_set(1, 0, 0, 1, 0, 0), colorref3_set(255, 255, 255),
-                            U_DIB_RGB_COLORS, U_SRCINVERT, bmi, 16, px));
+                            U_POINTL{2, 2}, xform_set(1, 0, 0, 1, 0, 0), colorref3_set(255, 255, 255), U_DIB_RGB_COLORS,
+                            U_SRCINVERT, bmi, 16, px));
   e.Add(U_EMRSETDIBITSTODEVICE_set(U_RECTL{500, 500, 501, 501}, U_POINTL{500, 500}, U_POINTL{0, 0}, U_POINTL{2, 2},
                                    U_DIB_RGB_COLORS, 0, 2, bmi, 16, px));
   std::uint32_t ih;
   e.Add(createdibpatternbrushpt_set(&ih, e.eht, U_DIB_RGB_COLORS, bmi, 16, px));
   e.Add(selectobject_set(ih, e.eht));
   e.Add(U_EMRBITBLT_set(U_RECTL{500, 500, 999, 999}, U_POINTL{500, 500}, U_POINTL{500, 500}, U_POINTL{0, 0},
-                        xform_set(1, 0, 0, 1, 0, 0), colorref3_set(255, 255, 255), U_DIB_RGB_COLORS, U_PATCOPY,
-                        nullptr, 0, nullptr));
+                        xform_set(1, 0, 0, 1, 0, 0), colorref3_set(255, 255, 255), U_DIB_RGB_COLORS, U_PATCOPY, nullptr,
+                        0, nullptr));
   free(bmi);
   // 8-bit with a palette of two colours
   U_RGBQUAD palette[2] = {rgbquad_set(255, 0, 0, 0), rgbquad_set(0, 0, 255, 0)};
@@ -196,16 +196,18 @@ Bytes EmfBitmaps() {
 // Shaded rectangles and triangles, and a bitmap drawn without its key colour.
 Bytes EmfGradientsAndKeyedBitmap() {
   Emf e;
-  const U_TRIVERTEX v[4] = {{0, 0, 0xFF00, 0, 0, 0}, {500, 500, 0, 0, 0xFF00, 0}, {1000, 0, 0, 0xFF00, 0, 0},
+  const U_TRIVERTEX v[4] = {{0, 0, 0xFF00, 0, 0, 0},
+                            {500, 500, 0, 0, 0xFF00, 0},
+                            {1000, 0, 0, 0xFF00, 0, 0},
                             {500, 1000, 0xFF00, 0xFF00, 0, 0}};
   const std::uint32_t rects[2] = {0, 1};
-  e.Add(U_EMRGRADIENTFILL_set(U_RECTL{0, 0, 500, 500}, 2, 1, U_GRADIENT_FILL_RECT_H, const_cast<PU_TRIVERTEX>(v),
-                              rects));
-  e.Add(U_EMRGRADIENTFILL_set(U_RECTL{0, 0, 500, 500}, 2, 1, U_GRADIENT_FILL_RECT_V, const_cast<PU_TRIVERTEX>(v),
-                              rects));
+  e.Add(
+      U_EMRGRADIENTFILL_set(U_RECTL{0, 0, 500, 500}, 2, 1, U_GRADIENT_FILL_RECT_H, const_cast<PU_TRIVERTEX>(v), rects));
+  e.Add(
+      U_EMRGRADIENTFILL_set(U_RECTL{0, 0, 500, 500}, 2, 1, U_GRADIENT_FILL_RECT_V, const_cast<PU_TRIVERTEX>(v), rects));
   const std::uint32_t triangles[6] = {0, 2, 3, 1, 2, 3};
-  e.Add(U_EMRGRADIENTFILL_set(U_RECTL{0, 0, 1000, 1000}, 4, 2, U_GRADIENT_FILL_TRIANGLE,
-                              const_cast<PU_TRIVERTEX>(v), triangles));
+  e.Add(U_EMRGRADIENTFILL_set(U_RECTL{0, 0, 1000, 1000}, 4, 2, U_GRADIENT_FILL_TRIANGLE, const_cast<PU_TRIVERTEX>(v),
+                              triangles));
   PU_BITMAPINFO bmi = bitmapinfo_set(bitmapinfoheader_set(2, 2, 1, 24, U_BI_RGB, 16, 0, 0, 0, 0), nullptr);
   char* px = reinterpret_cast<char*>(const_cast<std::uint8_t*>(kPixels));
   e.Add(U_EMRTRANSPARENTBLT_set(U_RECTL{0, 500, 499, 999}, U_POINTL{0, 500}, U_POINTL{500, 500}, U_POINTL{0, 0},

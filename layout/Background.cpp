@@ -14,9 +14,8 @@ namespace {
 constexpr std::initializer_list<const char*> kModeNames = {"bmNone", "bmBrush", "bmBrushBitmap", "bmPicture"};
 constexpr std::initializer_list<const char*> kPictureModeNames = {"ppmCenter", "ppmStretch", "ppmTile",
                                                                   "ppmProportional"};
-constexpr std::initializer_list<const char*> kBrushStyleNames = {"bsSolid",    "bsClear",     "bsHorizontal",
-                                                                 "bsVertical", "bsFDiagonal", "bsBDiagonal",
-                                                                 "bsCross",    "bsDiagCross"};
+constexpr std::initializer_list<const char*> kBrushStyleNames = {
+    "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"};
 
 const char* NameOf(std::initializer_list<const char*> names, int ordinal) {
   return names.begin()[std::clamp(ordinal, 0, int(names.size()) - 1)];
@@ -138,8 +137,8 @@ void TdxBackground::DoAssign(const TdxBaseObject& source) {
 bool TdxBackground::IsCompatibleWith(const TdxObject* object) const {
   if (!TdxBaseObject::IsCompatibleWith(object)) return false;
   auto* other = dynamic_cast<const TdxBackground*>(object);
-  return other && bkColor_ == other->bkColor_ && dxAreBrushesEqual(brush_, other->brush_) && mode_ == other->mode_ && pictureMode_ == other->pictureMode_ &&
-         SamePicture(picture_.get(), other->picture_.get());
+  return other && bkColor_ == other->bkColor_ && dxAreBrushesEqual(brush_, other->brush_) && mode_ == other->mode_ &&
+         pictureMode_ == other->pictureMode_ && SamePicture(picture_.get(), other->picture_.get());
 }
 
 bool TdxBackground::NeedsRepaint(TdxBackgroundParams codes) const {
@@ -170,9 +169,7 @@ void TdxBackground::PaintEx(TCanvas& canvas, const TRect& rect, int numerator, i
 
   const bool printer = canvas.IsPrinter();
   switch (mode_) {
-    case bmBrush:
-      PaintBrush(canvas, rect, numerator, denominator);
-      break;
+    case bmBrush: PaintBrush(canvas, rect, numerator, denominator); break;
     case bmBrushBitmap:
       if (HasPicture()) {
         if (picture_->Width() > 8 || picture_->Height() > 8 || printer) {
@@ -196,8 +193,7 @@ void TdxBackground::PaintEx(TCanvas& canvas, const TRect& rect, int numerator, i
       }
       break;
     case bmNone:
-    default:
-      break;
+    default: break;
   }
 
   done = false;
@@ -237,8 +233,8 @@ void TdxBackground::PaintBrush(TCanvas& canvas, const TRect& rect, int numerator
   }
 }
 
-void TdxBackground::DrawPicture(const TGraphic* graphic, TCanvas& canvas, const TRect& rect,
-                                TdxPicturePaintMode mode, int numerator, int denominator) {
+void TdxBackground::DrawPicture(const TGraphic* graphic, TCanvas& canvas, const TRect& rect, TdxPicturePaintMode mode,
+                                int numerator, int denominator) {
   if (!graphic || graphic->Empty()) return;
   const int w = graphic->Width(), h = graphic->Height();
   if (w <= 0 || h <= 0) return;

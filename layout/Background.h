@@ -103,8 +103,7 @@ class TdxBackground : public TdxBaseObject {
   std::function<void(TdxBackground& sender, TCanvas& canvas, const TRect& rect, bool& done, int numerator,
                      int denominator, int stage)>
       OnCustomDrawEx;
-  std::function<void(TdxBackground& sender, TCanvas& canvas, const TRect& rect, bool& done, int stage)>
-      OnCustomDraw;
+  std::function<void(TdxBackground& sender, TCanvas& canvas, const TRect& rect, bool& done, int stage)> OnCustomDraw;
 
   // ---- Storage: BkColor, Brush.Color, Brush.Style, Effects, Mode,
   // Picture.Data, PictureMode (each only when it differs from its default) ----

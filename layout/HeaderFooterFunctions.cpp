@@ -124,9 +124,7 @@ void TdxHFFunction::Assign(const TdxHFFunction& source) {
   glyphDone_ = true;
 }
 
-std::string TdxHFFunction::Evaluate(const std::string& text, const TdxHFFunctionFormatObject&) const {
-  return text;
-}
+std::string TdxHFFunction::Evaluate(const std::string& text, const TdxHFFunctionFormatObject&) const { return text; }
 
 std::string TdxHFFunction::ProcessText(const std::string& text, const TdxHFFunctionFormatObject* format) const {
   return format ? Evaluate(text, *format) : text;
@@ -367,8 +365,7 @@ void TdxHFFunctionLibrary::FillFunctionList(std::vector<std::pair<std::string, T
   for (const auto& item : items_) list.emplace_back(item.first, item.second.get());
 }
 
-std::string TdxHFFunctionLibrary::ProcessText(const std::string& text,
-                                              const TdxHFFunctionFormatObject* format) const {
+std::string TdxHFFunctionLibrary::ProcessText(const std::string& text, const TdxHFFunctionFormatObject* format) const {
   std::string result = text;
   std::size_t pos = 0;
   while (pos < result.size()) {
@@ -495,8 +492,7 @@ void DefaultAutoTextEntries(std::vector<std::string>& entries) {
   const std::string pageOf = token(TdxHFPageOfPagesFunction::StaticClass());
   const std::string word = RemoveAmpersands("&Page");
   if (!page.empty()) entries.push_back(", -" + page + "-" + " " + ",");
-  if (!user.empty() && !page.empty() && !date.empty())
-    entries.push_back(user + ", " + word + " " + page + ", " + date);
+  if (!user.empty() && !page.empty() && !date.empty()) entries.push_back(user + ", " + word + " " + page + ", " + date);
   if (!page.empty() && !date.empty()) entries.push_back("Confidential" + (", " + word + " " + page + ", " + date));
   if (!user.empty()) entries.push_back("Created By " + user);
   if (!dateTime.empty()) entries.push_back("Created On " + dateTime);

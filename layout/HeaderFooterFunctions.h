@@ -46,13 +46,13 @@ class TdxHFFunctionFormatObject {
   // Reads the user and machine names once.
   TdxHFFunctionFormatObject();
 
-  int CurrentPage = 0;         // 1-based number of the page being drawn
-  std::string DateFormat;      // date picture
-  double DateTime = 0;         // the moment shown as printed (days since 1899-12-30)
+  int CurrentPage = 0;     // 1-based number of the page being drawn
+  std::string DateFormat;  // date picture
+  double DateTime = 0;     // the moment shown as printed (days since 1899-12-30)
   std::string MachineName;
   TdxPageNumberFormat PageNumberFormat = pnfNumeral;
-  int StartPageIndex = 0;      // number of the first page
-  std::string TimeFormat;      // time picture
+  int StartPageIndex = 0;  // number of the first page
+  std::string TimeFormat;  // time picture
   int TotalPages = 0;
   std::string UserName;
 };
@@ -163,7 +163,7 @@ class TdxHFFunctionLibrary : public TdxObject {
   void Delete(int index);  // frees the function; nothing out of range
   void Clear();
   int Count() const { return int(items_.size()); }
-  TdxHFFunction* Functions(int index) const;  // null out of range
+  TdxHFFunction* Functions(int index) const;   // null out of range
   const std::string& Tokens(int index) const;  // empty out of range
   // By token, ignoring case; -1 when none.
   int IndexOfToken(const std::string& token) const;

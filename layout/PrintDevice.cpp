@@ -60,7 +60,7 @@ void TdxPrintDeviceCanvas::Attach(bool drawing) {
     canvas_ = std::make_unique<TCanvas>(caps);
   drawing_ = drawing;
   if (!tools_) {
-    tools_ = Tools{canvas_->Pen(),      canvas_->Brush(),   canvas_->Font(), canvas_->GetTextColor(),
+    tools_ = Tools{canvas_->Pen(),        canvas_->Brush(),     canvas_->Font(),  canvas_->GetTextColor(),
                    canvas_->GetBkColor(), canvas_->GetBkMode(), canvas_->PenPos()};
   }
   TFont font = tools_->Font;
@@ -76,7 +76,7 @@ void TdxPrintDeviceCanvas::Attach(bool drawing) {
 
 void TdxPrintDeviceCanvas::Detach() {
   if (!canvas_) return;
-  tools_ = Tools{canvas_->Pen(),      canvas_->Brush(),   canvas_->Font(), canvas_->GetTextColor(),
+  tools_ = Tools{canvas_->Pen(),        canvas_->Brush(),     canvas_->Font(),  canvas_->GetTextColor(),
                  canvas_->GetBkColor(), canvas_->GetBkMode(), canvas_->PenPos()};
   canvas_.reset();
   drawing_ = false;

@@ -218,7 +218,7 @@ class TdxPrintDevice {
   void SetCustomPaperSize(int& width, int& height);
   bool IsAutomaticBin(int index);
   bool IsEnvelopePaper(int index);
-  int LargestPaper(int axis);   // 0 width, 1 height
+  int LargestPaper(int axis);  // 0 width, 1 height
   int SmallestPaper(int axis);
 
   // ---- Geometry ----

@@ -66,9 +66,7 @@ std::unique_ptr<TdxPrinterPage>& DefaultPageSlot() {
 // ---------------------------------------------------------------------------
 // Conversions
 
-int MillimetersToInches(int value) {
-  return ClampToInt(RoundHalfEven(MetricToInchLength(value), 100) * 100);
-}
+int MillimetersToInches(int value) { return ClampToInt(RoundHalfEven(MetricToInchLength(value), 100) * 100); }
 
 int InchesToMillimeters(int value) { return ClampToInt(RoundHalfEven(InchToMetricLength(value), 10) * 10); }
 
@@ -509,8 +507,10 @@ void TdxPrinterPage::SetScaleFactor(int value) {
 }
 
 void TdxPrinterPage::SetPaperSource(int value) {
-  if (value <= 0) value = 1;
-  else if (value >= 16 && value <= 255) value = 15;
+  if (value <= 0)
+    value = 1;
+  else if (value >= 16 && value <= 255)
+    value = 15;
   paperSource_ = value;
 }
 
@@ -869,11 +869,16 @@ void TdxPrinterPage::ReadProperty(const std::string& name, const TdxPropertyValu
   auto side = [&](TdxRectWrapper& wrapper, const std::string& rest) {
     TRect r = wrapper.Rect();
     const int v = AsInt(value);
-    if (rest == "Left") r.Left = v;
-    else if (rest == "Top") r.Top = v;
-    else if (rest == "Right") r.Right = v;
-    else if (rest == "Bottom") r.Bottom = v;
-    else return false;
+    if (rest == "Left")
+      r.Left = v;
+    else if (rest == "Top")
+      r.Top = v;
+    else if (rest == "Right")
+      r.Right = v;
+    else if (rest == "Bottom")
+      r.Bottom = v;
+    else
+      return false;
     wrapper.SetRectSilently(r);
     return true;
   };

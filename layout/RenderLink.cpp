@@ -186,8 +186,8 @@ int TdxPSBackgroundBitmapPool::Add(const TBitmap& bitmap) {
   const QImage& image = bitmap.Image();
   for (std::size_t i = 0; i < bitmaps_.size(); ++i) {
     const QImage& other = bitmaps_[i]->Image();
-    if (other.size() == image.size() && other.convertToFormat(QImage::Format_ARGB32) ==
-                                            image.convertToFormat(QImage::Format_ARGB32))
+    if (other.size() == image.size() &&
+        other.convertToFormat(QImage::Format_ARGB32) == image.convertToFormat(QImage::Format_ARGB32))
       return int(i);
   }
   bitmaps_.push_back(std::make_unique<TBitmap>(bitmap));

@@ -21,7 +21,6 @@ constexpr TdxItemSides kAllSides = isdLeft | isdTop | isdRight | isdBottom;
 
 bool Paints(TColor color) { return color != clNone && color != clDefault; }
 
-
 // Sorted, duplicate-free values within [0, extent].
 void Normalize(std::vector<int>& v, int extent) {
   std::sort(v.begin(), v.end());
@@ -63,8 +62,8 @@ class ContentSpans {
   // A plain item with no face of its own (a control's placeholder, not drawn
   // by the link): transparent, no border, no background bitmap.
   static bool ShowsNothing(const TAbstractdxReportCellData& item) {
-    return item.ClassType() == TAbstractdxReportCellData::StaticClass() && item.Transparent() &&
-           !item.HasBorder() && !item.HasBackgroundBitmap() && !item.IsCustomDrawn();
+    return item.ClassType() == TAbstractdxReportCellData::StaticClass() && item.Transparent() && !item.HasBorder() &&
+           !item.HasBackgroundBitmap() && !item.IsCustomDrawn();
   }
 
   bool horizontal_;
@@ -107,14 +106,12 @@ void WalkBounds(const std::vector<int>& candidates, int extent, int scale, int m
     int pref = -1;
     for (; it != candidates.end() && (long long)(*it - b) * scale <= reach; ++it) {
       next = *it;
-      if (!preferred.empty() && std::binary_search(preferred.begin(), preferred.end(), *it) &&
-          (pref < 0 || !earliest))
+      if (!preferred.empty() && std::binary_search(preferred.begin(), preferred.end(), *it) && (pref < 0 || !earliest))
         pref = *it;
     }
     if (it == candidates.end()) break;  // the rest fits
     if (pref > b) next = pref;
-    if (next > b && content && content->Meets(next, extent) &&
-        (!content->Meets(b, next) || sliver(b, next, avail)))
+    if (next > b && content && content->Meets(next, extent) && (!content->Meets(b, next) || sliver(b, next, avail)))
       next = b;  // an empty page or a sliver: cut at the room instead
     if (next <= b) {
       // An item larger than the room: cut it at the room.
@@ -282,9 +279,9 @@ void TdxPSReportRenderInfo::CalculateTitle() {
   }
   link_->MeasureReportTitle(h);
   h = std::max(0, std::min(h, paintPixels.Height() / 2));
-  titleRect_ = TRect(0, 0, MulDiv(contentSize_.X, 100, scale_),
-                     int(std::min<long long>((long long)h * UnitsPerInch() * 100 / ((long long)scale_ * ppi),
-                                             dxMaxReportLength)));
+  titleRect_ = TRect(
+      0, 0, MulDiv(contentSize_.X, 100, scale_),
+      int(std::min<long long>((long long)h * UnitsPerInch() * 100 / ((long long)scale_ * ppi), dxMaxReportLength)));
 }
 
 void TdxPSReportRenderInfo::CalculateBreakCandidates() {
@@ -307,8 +304,9 @@ void TdxPSReportRenderInfo::CalculateColumns() {
   columnBounds_ = {0};
   int room = contentSize_.X;
   const ContentSpans content(*link_->ReportCells()->Cells(), true);
-  WalkBounds(horzBreaks_, width, scale_, MaxColumns, [room](int) { return (long long)room; }, {}, false,
-             columnBounds_, &content);
+  WalkBounds(
+      horzBreaks_, width, scale_, MaxColumns, [room](int) { return (long long)room; }, {}, false, columnBounds_,
+      &content);
   if (columnBounds_.size() == 1) columnBounds_.clear();
   columnCount_ = std::max(0, int(columnBounds_.size()) - 1);
 }
@@ -328,17 +326,18 @@ void TdxPSReportRenderInfo::CalculateRows() {
   if (bandsFit_) {
     // Header and footer cells repeat on every page; the title takes its
     // room on the first row.
-    WalkBounds(vertBreaks_, height, scale_, maxRows,
-               [&](int row) { return contentH - header - footer - (row == 0 ? title : 0); }, preferredBreaks_,
-               earliest, rowBounds_, &content);
+    WalkBounds(
+        vertBreaks_, height, scale_, maxRows,
+        [&](int row) { return contentH - header - footer - (row == 0 ? title : 0); }, preferredBreaks_, earliest,
+        rowBounds_, &content);
   } else {
     // The header cell only on the first row, the footer cell only on the
     // last: the first row gives room to title and header; when the last row
     // then has no room for the footer, the rows from the last one on are cut
     // again with the footer's room kept free.
-    WalkBounds(vertBreaks_, height, scale_, maxRows,
-               [&](int row) { return contentH - (row == 0 ? title + header : 0); }, preferredBreaks_, earliest,
-               rowBounds_, &content);
+    WalkBounds(
+        vertBreaks_, height, scale_, maxRows, [&](int row) { return contentH - (row == 0 ? title + header : 0); },
+        preferredBreaks_, earliest, rowBounds_, &content);
     std::size_t rows = rowBounds_.size() - 1;
     if (rows > 0 && footer > 0 && footer < contentH) {
       std::size_t last = rows - 1;
@@ -346,9 +345,10 @@ void TdxPSReportRenderInfo::CalculateRows() {
       long long room = contentH - (last == 0 ? title + header : 0);
       if (body + footer > room) {
         rowBounds_.resize(last + 1);
-        WalkBounds(vertBreaks_, height, scale_, maxRows,
-                   [&](int row) { return contentH - footer - (row == 0 ? title + header : 0); }, preferredBreaks_,
-                   earliest, rowBounds_, &content);
+        WalkBounds(
+            vertBreaks_, height, scale_, maxRows,
+            [&](int row) { return contentH - footer - (row == 0 ? title + header : 0); }, preferredBreaks_, earliest,
+            rowBounds_, &content);
       }
     }
   }
@@ -440,9 +440,8 @@ void TdxPSReportRenderInfo::CalculateItemLists() {
     }
   }
   for (int o = 0; o < overlayCount; ++o)
-    distribute(*cells.Overlays(o), [&](int page, int child) {
-      pages_[std::size_t(page)].OverlayIndexes[std::size_t(o)].push_back(child);
-    });
+    distribute(*cells.Overlays(o),
+               [&](int page, int child) { pages_[std::size_t(page)].OverlayIndexes[std::size_t(o)].push_back(child); });
 
   bool supportsEmpty = link_->SupportsEmptyPages();
   for (std::size_t n = 0; n < pages_.size(); ++n) {
@@ -754,14 +753,13 @@ void TdxPSReportRenderer::RenderReportTitle(TCanvas& canvas) {
   if (!title.Transparent()) FillRect(canvas, rect, color);
   TRect r = rect;
   canvas.SetBkMode(TRANSPARENT);
-  ::TextOut(canvas, title.Text(), r,
-            dxTextFormat(alignX, alignY,
-                         tofWordBreak | tofKeepLeft | tofKeepTop | tofHidePrefix | dxTextFlags::CaptionBase),
-            &font);
+  ::TextOut(
+      canvas, title.Text(), r,
+      dxTextFormat(alignX, alignY, tofWordBreak | tofKeepLeft | tofKeepTop | tofHidePrefix | dxTextFlags::CaptionBase),
+      &font);
 }
 
-void TdxPSReportRenderer::RenderCell(TCanvas& canvas, TdxReportCell& cell, int x, int y, int stage,
-                                     const TRect& clip) {
+void TdxPSReportRenderer::RenderCell(TCanvas& canvas, TdxReportCell& cell, int x, int y, int stage, const TRect& clip) {
   if (!cell.Visible()) return;
   if (IsScreen(canvas)) {
     // Borders and shadows reach outside the bounds (a cell's outer bounds
@@ -805,8 +803,7 @@ void TdxPSReportRenderer::RenderPageContent(TCanvas& canvas, int stage) {
   // The body stays within its part of the page: cells that cross a cut do
   // not reach into the header or footer cell.
   std::optional<TdxClipRegionSaver> bodyClip(std::in_place, canvas);
-  canvas.IntersectClipRect(
-      TRect(-t, bodyTop > 0 ? bodyTop : -t, page.PageRect.Width(), bodyTop + content.Height()));
+  canvas.IntersectClipRect(TRect(-t, bodyTop > 0 ? bodyTop : -t, page.PageRect.Width(), bodyTop + content.Height()));
 
   TdxReportCell& root = *cells.Cells();
   int lowest = content.Top;
@@ -896,8 +893,8 @@ void TdxPSReportRenderer::FillDeviceRegion(TCanvas& dc, const TRegion& deviceReg
   FillWithPattern(dc, logical, box, pattern, bkColor, color);
 }
 
-void TdxPSReportRenderer::FillRegion(TCanvas& dc, const TRegion& region, TdxPSFillPatternClass pattern,
-                                     TColor bkColor, TColor color) {
+void TdxPSReportRenderer::FillRegion(TCanvas& dc, const TRegion& region, TdxPSFillPatternClass pattern, TColor bkColor,
+                                     TColor color) {
   if (!pattern || region.IsEmpty()) return;
   std::vector<QRect> rects;
   for (const TRect& r : region.Rects()) {
@@ -923,8 +920,8 @@ TSize DeviceCorner(TCanvas& dc, int width, int height) {
 }
 }  // namespace
 
-void TdxPSReportRenderer::FillRoundRect(TCanvas& dc, const TRect& rect, TdxPSFillPatternClass pattern,
-                                        TColor bkColor, TColor color, int ellipseHeight, int ellipseWidth) {
+void TdxPSReportRenderer::FillRoundRect(TCanvas& dc, const TRect& rect, TdxPSFillPatternClass pattern, TColor bkColor,
+                                        TColor color, int ellipseHeight, int ellipseWidth) {
   if (rect.IsEmpty()) return;
   TSize corner = DeviceCorner(dc, std::max(0, ellipseWidth), std::max(0, ellipseHeight));
   FillDeviceRegion(dc, TRegion::RoundRect(dc.DeviceRect(rect), corner.cx, corner.cy), pattern, bkColor, color);
@@ -940,8 +937,8 @@ void TdxPSReportRenderer::FrameEllipse(TCanvas& dc, const TRect& rect, int thick
   FillDeviceRegion(dc, ring, TdxPSSolidFillPattern::StaticClass(), clNone, color);
 }
 
-void TdxPSReportRenderer::FrameRoundRect(TCanvas& dc, const TRect& rect, int thickness, TColor color,
-                                         int ellipseHeight, int ellipseWidth) {
+void TdxPSReportRenderer::FrameRoundRect(TCanvas& dc, const TRect& rect, int thickness, TColor color, int ellipseHeight,
+                                         int ellipseWidth) {
   if (rect.IsEmpty() || !Paints(color) || thickness <= 0) return;
   int w = int(std::min<long long>((long long)thickness * lineThickness_, INT_MAX / 4));
   ellipseHeight = std::max(0, ellipseHeight);
@@ -968,8 +965,8 @@ void TdxPSReportRenderer::DrawEllipse(TCanvas& dc, const TRect& rect, int thickn
 }
 
 void TdxPSReportRenderer::DrawRoundRect(TCanvas& dc, const TRect& rect, int thickness, TColor frameColor,
-                                        TdxPSFillPatternClass pattern, TColor bkColor, TColor color,
-                                        int ellipseHeight, int ellipseWidth) {
+                                        TdxPSFillPatternClass pattern, TColor bkColor, TColor color, int ellipseHeight,
+                                        int ellipseWidth) {
   FrameRoundRect(dc, rect, thickness, frameColor, ellipseHeight, ellipseWidth);
   int w = std::max(0, thickness) * lineThickness_;
   TRect inner = rect;
@@ -991,7 +988,6 @@ void TdxPSReportRenderer::DrawRect(TCanvas& dc, const TRect& rect, int thickness
 
 void TdxPSReportRenderer::DrawBorderEdge(TCanvas& dc, const TRect& rect, TColor color, bool soft, TdxItemSides sides,
                                          int edgeStyle, int kind) {
-  if (color == TColor(-1) || color == clDefault)
-    color = renderInfo_ ? renderInfo_->DefaultBorderColor() : clBlack;
+  if (color == TColor(-1) || color == clDefault) color = renderInfo_ ? renderInfo_->DefaultBorderColor() : clBlack;
   dxDrawBorderEdge(*this, dc, rect, color, soft, sides, edgeStyle, kind);
 }

@@ -65,7 +65,9 @@ class TdxPSReportRenderInfo : public TdxObject {
   // Runs the whole pagination (nothing while locked).
   virtual void Calculate();
   void Lock() { ++lockCount_; }
-  void Unlock() { if (lockCount_ > 0) --lockCount_; }
+  void Unlock() {
+    if (lockCount_ > 0) --lockCount_;
+  }
   bool IsLocked() const { return lockCount_ > 0; }
   // Frees the pages and clears every list and rectangle.
   void Clear();
@@ -220,11 +222,9 @@ class TdxPSReportRenderer : public TdxObject, public TCustomdxReportRenderer {
   // printers) with bkColor and color on the context during the fill,
   // anchored at the rectangle's top-left device pixel when the pattern
   // aligns to the device.
-  void FillRectEx(TCanvas& dc, const TRect& rect, TdxPSFillPatternClass pattern, TColor bkColor,
-                  TColor color) override;
+  void FillRectEx(TCanvas& dc, const TRect& rect, TdxPSFillPatternClass pattern, TColor bkColor, TColor color) override;
   // A region in logical units; the brush is anchored at its bounding box.
-  void FillRegion(TCanvas& dc, const TRegion& region, TdxPSFillPatternClass pattern, TColor bkColor,
-                  TColor color);
+  void FillRegion(TCanvas& dc, const TRegion& region, TdxPSFillPatternClass pattern, TColor bkColor, TColor color);
   void FillEllipse(TCanvas& dc, const TRect& rect, TdxPSFillPatternClass pattern, TColor bkColor, TColor color);
   void FillRoundRect(TCanvas& dc, const TRect& rect, TdxPSFillPatternClass pattern, TColor bkColor, TColor color,
                      int ellipseHeight, int ellipseWidth);
@@ -233,14 +233,12 @@ class TdxPSReportRenderer : public TdxObject, public TCustomdxReportRenderer {
   void FrameEllipse(TCanvas& dc, const TRect& rect, int thickness, TColor color);
   // The same with rounded rectangles; the inner corners are scaled down with
   // the inner size.
-  void FrameRoundRect(TCanvas& dc, const TRect& rect, int thickness, TColor color, int ellipseHeight,
-                      int ellipseWidth);
+  void FrameRoundRect(TCanvas& dc, const TRect& rect, int thickness, TColor color, int ellipseHeight, int ellipseWidth);
   // Frame of thickness lines in frameColor, then the inset interior filled.
-  void DrawEllipse(TCanvas& dc, const TRect& rect, int thickness, TColor frameColor,
-                   TdxPSFillPatternClass pattern, TColor bkColor, TColor color);
-  void DrawRoundRect(TCanvas& dc, const TRect& rect, int thickness, TColor frameColor,
-                     TdxPSFillPatternClass pattern, TColor bkColor, TColor color, int ellipseHeight,
-                     int ellipseWidth);
+  void DrawEllipse(TCanvas& dc, const TRect& rect, int thickness, TColor frameColor, TdxPSFillPatternClass pattern,
+                   TColor bkColor, TColor color);
+  void DrawRoundRect(TCanvas& dc, const TRect& rect, int thickness, TColor frameColor, TdxPSFillPatternClass pattern,
+                     TColor bkColor, TColor color, int ellipseHeight, int ellipseWidth);
   void DrawRect(TCanvas& dc, const TRect& rect, int thickness, TColor frameColor, TdxPSFillPatternClass pattern,
                 TColor bkColor, TColor color);
   // Flat (kind 0) or 3D (kind 1) frame, as the borders draw it.

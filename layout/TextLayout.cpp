@@ -16,9 +16,7 @@ namespace {
 constexpr std::int64_t kCoordLimit = std::int64_t(1) << 28;
 constexpr std::int64_t kPosLimit = std::int64_t(1) << 30;
 
-int ClampCoord(std::int64_t v, std::int64_t limit = kCoordLimit) {
-  return int(std::clamp(v, -limit, limit));
-}
+int ClampCoord(std::int64_t v, std::int64_t limit = kCoordLimit) { return int(std::clamp(v, -limit, limit)); }
 
 constexpr std::size_t npos = std::string::npos;
 
@@ -110,8 +108,8 @@ class TPrefixWidths {
 // Lays out one text on a canvas whose font is selected.
 class TLayouter {
  public:
-  TLayouter(TCanvas& canvas, std::string text, const TRect& rect, unsigned format, int maxLineCount,
-            int leftIndent, int rightIndent, const TdxTextReference& reference)
+  TLayouter(TCanvas& canvas, std::string text, const TRect& rect, unsigned format, int maxLineCount, int leftIndent,
+            int rightIndent, const TdxTextReference& reference)
       : c_(canvas), format_(format), maxLines_(std::max(0, maxLineCount)) {
     r_.Text = std::move(text);
     alignX_ = dxTextAlignX(format);
@@ -447,8 +445,8 @@ void Draw(TCanvas& canvas, const TdxTextLayout& L, unsigned format) {
 
     std::string s = L.LineText(line);
     TRect lineClip = IntersectRect(box, b);
-    bool clip = !noClip && (line.X < b.Left || std::int64_t(line.X) + line.Width > b.Right || line.Y < b.Top ||
-                            bottom > b.Bottom);
+    bool clip = !noClip &&
+                (line.X < b.Left || std::int64_t(line.X) + line.Width > b.Right || line.Y < b.Top || bottom > b.Bottom);
     int spare = b.Width() - line.Width;
     // The canvas stretches the break characters of each output run; tabbed
     // output is several runs, so lines with expanded tabs stay unstretched.
@@ -482,9 +480,7 @@ TdxTextAlignX dxTextAlignX(unsigned format) {
   return v <= unsigned(taDistributeX) ? TdxTextAlignX(v) : taLeft;
 }
 
-TdxTextAlignY dxTextAlignY(unsigned format) {
-  return TdxTextAlignY((format & tofAlignYMask) >> tofAlignYShift);
-}
+TdxTextAlignY dxTextAlignY(unsigned format) { return TdxTextAlignY((format & tofAlignYMask) >> tofAlignYShift); }
 
 std::string dxRemovePrefix(const std::string& text) {
   std::string out;
@@ -519,9 +515,8 @@ TdxTextLayout dxLayoutText(TCanvas& canvas, const std::string& text, const TRect
   return LayoutSelected(canvas, text, rect, format, maxLineCount, leftIndent, rightIndent, reference);
 }
 
-int TextOut(TCanvas& canvas, const std::string& text, TRect& rect, unsigned format, const TFont* font,
-            int maxLineCount, int leftIndent, int rightIndent, TColor color, const TdxTextReference& reference,
-            TdxTextLayout* laidOut) {
+int TextOut(TCanvas& canvas, const std::string& text, TRect& rect, unsigned format, const TFont* font, int maxLineCount,
+            int leftIndent, int rightIndent, TColor color, const TdxTextReference& reference, TdxTextLayout* laidOut) {
   TCanvasStateSaver saver(canvas);
   SelectFont(canvas, font);
   if (color != clDefault) canvas.SetTextColor(color);

@@ -94,10 +94,9 @@ struct TdxTextLayout;
 // top of the rectangle), with tofLineCount the number of lines; 0 when
 // nothing is laid out (empty text, empty rectangle). The canvas's font,
 // colours, modes and clip region are as before on return.
-int TextOut(TCanvas& canvas, const std::string& text, TRect& rect, unsigned format,
-            const TFont* font = nullptr, int maxLineCount = 0, int leftIndent = 0,
-            int rightIndent = 0, TColor color = clDefault, const TdxTextReference& reference = {},
-            TdxTextLayout* laidOut = nullptr);
+int TextOut(TCanvas& canvas, const std::string& text, TRect& rect, unsigned format, const TFont* font = nullptr,
+            int maxLineCount = 0, int leftIndent = 0, int rightIndent = 0, TColor color = clDefault,
+            const TdxTextReference& reference = {}, TdxTextLayout* laidOut = nullptr);
 
 // One laid-out line.
 struct TdxTextLine {
@@ -105,9 +104,9 @@ struct TdxTextLine {
   int Length = 0;  // bytes (without the ellipsis)
   int Width = 0;   // logical units
   int Height = 0;
-  int Spaces = 0;  // break characters (spaces, tabs) for justification; 0: not stretched
-  int X = 0;       // left of the line's text
-  int Y = 0;       // top of the line
+  int Spaces = 0;         // break characters (spaces, tabs) for justification; 0: not stretched
+  int X = 0;              // left of the line's text
+  int Y = 0;              // top of the line
   bool Ellipsis = false;  // "..." follows the (shortened) line
 };
 
@@ -121,11 +120,11 @@ struct TdxTextLayout {
   int Leading = 0;                 // external leading when tofExternalLeading
   int LineStep = 0;                // FontHeight + Leading, or the distributed step
   int EllipsisWidth = 0;
-  int PixelX = 1;                  // one device pixel in logical units (greek bars)
+  int PixelX = 1;  // one device pixel in logical units (greek bars)
   int PixelY = 1;
-  int LayoutPixelX = 1;            // the pixel of margins and indents: the device's or the reference's
+  int LayoutPixelX = 1;  // the pixel of margins and indents: the device's or the reference's
   int LayoutPixelY = 1;
-  bool Greek = false;              // lines are drawn as bars
+  bool Greek = false;  // lines are drawn as bars
   bool Bold = false;
   // The text of a line as it is drawn (without the ellipsis).
   std::string LineText(const TdxTextLine& line) const;
@@ -136,9 +135,9 @@ struct TdxTextLayout {
 
 // Lays the text out without drawing: the lines, where they go and the
 // metrics TextOut uses. The canvas's state is unchanged on return.
-TdxTextLayout dxLayoutText(TCanvas& canvas, const std::string& text, const TRect& rect,
-                           unsigned format, const TFont* font = nullptr, int maxLineCount = 0,
-                           int leftIndent = 0, int rightIndent = 0, const TdxTextReference& reference = {});
+TdxTextLayout dxLayoutText(TCanvas& canvas, const std::string& text, const TRect& rect, unsigned format,
+                           const TFont* font = nullptr, int maxLineCount = 0, int leftIndent = 0, int rightIndent = 0,
+                           const TdxTextReference& reference = {});
 
 // The text without prefix characters: a single "&" is removed, "&&" becomes "&".
 std::string dxRemovePrefix(const std::string& text);

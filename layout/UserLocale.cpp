@@ -140,18 +140,27 @@ std::string dxFormatDate(double dateTime, const std::string& picture) {
     }
     const int n = RunLength(pic, i);
     if (c == u'd') {
-      if (n == 1) out += QString::number(date.day());
-      else if (n == 2) out += TwoDigits(date.day());
-      else out += locale.dayName(date.dayOfWeek(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+      if (n == 1)
+        out += QString::number(date.day());
+      else if (n == 2)
+        out += TwoDigits(date.day());
+      else
+        out += locale.dayName(date.dayOfWeek(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
     } else if (c == u'M') {
       const QLocale::FormatType type = n == 3 ? QLocale::ShortFormat : QLocale::LongFormat;
-      if (n == 1) out += QString::number(date.month());
-      else if (n == 2) out += TwoDigits(date.month());
-      else out += hasDay ? locale.monthName(date.month(), type) : locale.standaloneMonthName(date.month(), type);
+      if (n == 1)
+        out += QString::number(date.month());
+      else if (n == 2)
+        out += TwoDigits(date.month());
+      else
+        out += hasDay ? locale.monthName(date.month(), type) : locale.standaloneMonthName(date.month(), type);
     } else if (c == u'y') {
-      if (n == 1) out += QString::number(date.year() % 100);
-      else if (n == 2) out += TwoDigits(date.year() % 100);
-      else out += QString::number(date.year()).rightJustified(4, u'0');
+      if (n == 1)
+        out += QString::number(date.year() % 100);
+      else if (n == 2)
+        out += TwoDigits(date.year() % 100);
+      else
+        out += QString::number(date.year()).rightJustified(4, u'0');
     } else if (c == u'g') {
       out += QLatin1String("A.D.");
     } else {

@@ -16,7 +16,7 @@ void InitializePlatform() {
   if (done) return;
   done = true;
   RegisterSubstituteFonts();
-  TPicture::FileFormats();  // registers the picture kinds in their fixed order
+  TPicture::FileFormats();     // registers the picture kinds in their fixed order
   Application::Terminating();  // the quit requests are watched from now on
 }
 
@@ -50,8 +50,7 @@ std::string ErrorText(const std::string& message) {
 void ShowException(const std::exception& e) {
   if (dynamic_cast<const EAbort*>(&e)) return;
   std::string text = ErrorText(e.what());
-  QMessageBox box(QMessageBox::Critical, ToQ(Title()), ToQ(text),
-                  QMessageBox::Ok, QApplication::activeWindow());
+  QMessageBox box(QMessageBox::Critical, ToQ(Title()), ToQ(text), QMessageBox::Ok, QApplication::activeWindow());
   box.setObjectName("ErrorBox");
   RunModal(box);
 }

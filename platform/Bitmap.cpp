@@ -101,8 +101,7 @@ std::uint32_t U32(TByteView data, std::size_t pos) {
 }
 
 void CheckSize(std::int64_t width, std::int64_t height) {
-  if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide || width * height > MaxPixels)
-    throw DibError();
+  if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide || width * height > MaxPixels) throw DibError();
 }
 
 Decoded Decode(TByteView data, std::size_t headerPos, std::size_t bitsPos, bool icon) {
@@ -174,8 +173,7 @@ Decoded Decode(TByteView data, std::size_t headerPos, std::size_t bitsPos, bool 
       }
       break;
     }
-    default:
-      throw DibError();
+    default: throw DibError();
   }
 
   // Colour table: indexed pixels always have one; others may carry an unused
@@ -235,18 +233,10 @@ Decoded Decode(TByteView data, std::size_t headerPos, std::size_t bitsPos, bool 
     QRgb* dst = reinterpret_cast<QRgb*>(out.image.scanLine(int(topDown ? row : height - 1 - row)));
     for (std::int64_t x = 0; x < width; ++x) {
       switch (bitCount) {
-        case 1:
-          dst[x] = PaletteColor(palette, paletteCount, (src[x >> 3] >> (7 - (x & 7))) & 1u);
-          break;
-        case 4:
-          dst[x] = PaletteColor(palette, paletteCount, (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0Fu);
-          break;
-        case 8:
-          dst[x] = PaletteColor(palette, paletteCount, src[x]);
-          break;
-        case 24:
-          dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
-          break;
+        case 1: dst[x] = PaletteColor(palette, paletteCount, (src[x >> 3] >> (7 - (x & 7))) & 1u); break;
+        case 4: dst[x] = PaletteColor(palette, paletteCount, (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0Fu); break;
+        case 8: dst[x] = PaletteColor(palette, paletteCount, src[x]); break;
+        case 24: dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
         default: {
           std::uint32_t v;
           if (bitCount == 16) {
@@ -424,7 +414,7 @@ TBytes TBitmap::SaveToStream() const {
     Put32(out, 0x0000FF00);
     Put32(out, 0x000000FF);
     Put32(out, 0xFF000000);
-    Put32(out, 0x73524742);  // 'sRGB'
+    Put32(out, 0x73524742);               // 'sRGB'
     out.resize(out.size() + 36 + 12, 0);  // endpoints and gamma, unused with sRGB
   }
 

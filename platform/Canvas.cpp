@@ -144,12 +144,8 @@ TDeviceCaps TDeviceCaps::FromDevice(const QPaintDevice* device) {
       }
       break;
     }
-    case QInternal::Picture:
-      caps.Technology = DT_METAFILE;
-      break;
-    default:
-      caps.Technology = DT_RASDISPLAY;
-      break;
+    case QInternal::Picture: caps.Technology = DT_METAFILE; break;
+    default: caps.Technology = DT_RASDISPLAY; break;
   }
   return caps;
 }
@@ -213,9 +209,7 @@ void TRegion::Offset(int dx, int dy) { region_.translate(dx, dy); }
 int TRegion::Kind() const { return RegionKind(region_); }
 TRect TRegion::Box() const { return FromQRect(region_.boundingRect()); }
 bool TRegion::Contains(TPoint p) const { return region_.contains(QPoint(p.X, p.Y)); }
-bool TRegion::Intersects(const TRect& rect) const {
-  return !rect.IsEmpty() && region_.intersects(ToQRect(rect));
-}
+bool TRegion::Intersects(const TRect& rect) const { return !rect.IsEmpty() && region_.intersects(ToQRect(rect)); }
 std::vector<TRect> TRegion::Rects() const {
   std::vector<TRect> out;
   for (const QRect& r : region_) out.push_back(FromQRect(r));
@@ -376,10 +370,10 @@ int TCanvas::DeviceLength(int logical) const {
 TPoint TCanvas::LPtoDP(TPoint p) const { return {MapX(p.X), MapY(p.Y)}; }
 
 TPoint TCanvas::DPtoLP(TPoint p) const {
-  return {ClampInt(state_.windowOrg.X + ScaleRound((long long)p.X - state_.viewportOrg.X, state_.windowExt.cx,
-                                                   state_.viewportExt.cx)),
-          ClampInt(state_.windowOrg.Y + ScaleRound((long long)p.Y - state_.viewportOrg.Y, state_.windowExt.cy,
-                                                   state_.viewportExt.cy))};
+  return {ClampInt(state_.windowOrg.X +
+                   ScaleRound((long long)p.X - state_.viewportOrg.X, state_.windowExt.cx, state_.viewportExt.cx)),
+          ClampInt(state_.windowOrg.Y +
+                   ScaleRound((long long)p.Y - state_.viewportOrg.Y, state_.windowExt.cy, state_.viewportExt.cy))};
 }
 
 TRect TCanvas::LPtoDP(const TRect& r) const {
@@ -468,8 +462,7 @@ void TCanvas::SetViewportOrg(int x, int y, TPoint* old) {
 
 void TCanvas::OffsetViewportOrg(int dx, int dy, TPoint* old) {
   if (old) *old = state_.viewportOrg;
-  state_.viewportOrg = {ClampInt((long long)state_.viewportOrg.X + dx),
-                        ClampInt((long long)state_.viewportOrg.Y + dy)};
+  state_.viewportOrg = {ClampInt((long long)state_.viewportOrg.X + dx), ClampInt((long long)state_.viewportOrg.Y + dy)};
   MappingChanged();
 }
 

@@ -240,11 +240,11 @@ struct TDeviceCaps {
   int Technology = DT_RASDISPLAY;
   int HorzSize = 0;  // millimetres
   int VertSize = 0;
-  int HorzRes = 0;   // device pixels of the drawable area
+  int HorzRes = 0;  // device pixels of the drawable area
   int VertRes = 0;
   int LogPixelsX = 96;
   int LogPixelsY = 96;
-  int PhysicalWidth = 0;   // the whole sheet, device pixels
+  int PhysicalWidth = 0;  // the whole sheet, device pixels
   int PhysicalHeight = 0;
   int PhysicalOffsetX = 0;  // unprintable margin left/top, device pixels
   int PhysicalOffsetY = 0;
@@ -499,8 +499,7 @@ class TCanvas {
   // The extent of the whole text; fit = bytes of the longest leading part
   // (whole characters) whose extent is at most maxExtent; partial[i] = extent
   // of the text up to and including byte i.
-  TSize GetTextExtentExPoint(const std::string& text, int maxExtent, int* fit,
-                             std::vector<int>* partial) const;
+  TSize GetTextExtentExPoint(const std::string& text, int maxExtent, int* fit, std::vector<int>* partial) const;
 
   // ---- Edges and controls (classic colours) ----
   // Edge lines are one logical unit wide, at least one device pixel. Right
@@ -561,14 +560,14 @@ class TCanvas {
   void StrokeLine(TPoint d0, TPoint d1);
   void DrawClosedFigure(int kind, const TRect& r, TPoint start, TPoint end, int ew, int eh);
   void EdgeRing(TRect& r, unsigned sides, TColor topLeft, TColor bottomRight);
-  void DrawTextRun(int x, int y, unsigned options, const TRect* rect, const std::string& text,
-                   std::span<const int> dx, bool justify);
+  void DrawTextRun(int x, int y, unsigned options, const TRect* rect, const std::string& text, std::span<const int> dx,
+                   bool justify);
 
   QPainter* painter_ = nullptr;
   std::unique_ptr<QPainter> ownPainter_;
   bool restorePainter_ = false;
   TDeviceCaps caps_;
-  QTransform base_;              // device space of the canvas in painter coordinates
+  QTransform base_;                  // device space of the canvas in painter coordinates
   std::optional<QRegion> baseClip_;  // the painter's clip when the canvas was made
   QRect deviceBounds_;
   State state_;

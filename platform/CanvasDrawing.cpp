@@ -29,12 +29,12 @@ namespace {
 // Hatch rows, most significant bit = leftmost pixel.
 const std::uint8_t* HatchRows(TBrushStyle style) {
   static const std::uint8_t rows[6][8] = {
-      {0xFF, 0, 0, 0, 0, 0, 0, 0},                          // horizontal
-      {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},     // vertical
-      {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},     // \ forward diagonal
-      {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},     // / backward diagonal
-      {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},     // cross
-      {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},     // diagonal cross
+      {0xFF, 0, 0, 0, 0, 0, 0, 0},                       // horizontal
+      {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},  // vertical
+      {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // \ forward diagonal
+      {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // / backward diagonal
+      {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},  // cross
+      {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
   };
   switch (style) {
     case bsHorizontal: return rows[0];
@@ -127,8 +127,8 @@ namespace {
 
 struct PenSetup {
   bool none = true;
-  bool thin = true;   // one device pixel
-  double width = 1;   // device pixels
+  bool thin = true;  // one device pixel
+  double width = 1;  // device pixels
   bool inside = false;
   QPen pen;
   bool gaps = false;  // styled line on an opaque background
@@ -172,8 +172,8 @@ static PenSetup MakePen(const TPen& p, int deviceWidth, TColor bkColor, int bkMo
 // A one-pixel line from d0 to d1 without its last pixel, or a wide line
 // with round ends.
 void TCanvas::StrokeLine(TPoint d0, TPoint d1) {
-  PenSetup ps = MakePen(state_.pen, state_.pen.Width == 0 ? 1 : DeviceLength(state_.pen.Width), state_.bkColor,
-                        state_.bkMode);
+  PenSetup ps =
+      MakePen(state_.pen, state_.pen.Width == 0 ? 1 : DeviceLength(state_.pen.Width), state_.bkColor, state_.bkMode);
   if (ps.none || !painter_) return;
   DeviceSpace ds(*this);
   painter_->setBrush(Qt::NoBrush);
@@ -204,8 +204,8 @@ void TCanvas::LineTo(int x, int y) {
 
 void TCanvas::Polyline(std::span<const TPoint> points) {
   if (points.size() < 2 || !painter_) return;
-  PenSetup ps = MakePen(state_.pen, state_.pen.Width == 0 ? 1 : DeviceLength(state_.pen.Width), state_.bkColor,
-                        state_.bkMode);
+  PenSetup ps =
+      MakePen(state_.pen, state_.pen.Width == 0 ? 1 : DeviceLength(state_.pen.Width), state_.bkColor, state_.bkMode);
   if (ps.none) return;
   if (ps.thin) {
     for (std::size_t i = 1; i < points.size(); ++i) StrokeLine(LPtoDP(points[i - 1]), LPtoDP(points[i]));
@@ -224,8 +224,8 @@ void TCanvas::Polyline(std::span<const TPoint> points) {
 
 void TCanvas::Polygon(std::span<const TPoint> points) {
   if (points.size() < 2 || !painter_) return;
-  PenSetup ps = MakePen(state_.pen, state_.pen.Width == 0 ? 1 : DeviceLength(state_.pen.Width), state_.bkColor,
-                        state_.bkMode);
+  PenSetup ps =
+      MakePen(state_.pen, state_.pen.Width == 0 ? 1 : DeviceLength(state_.pen.Width), state_.bkColor, state_.bkMode);
   BrushSetup bs = MakeBrush(state_.brush, state_.textColor, state_.bkColor, state_.bkMode);
   Qt::FillRule rule = state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
   QPolygon poly;
@@ -259,8 +259,8 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
 
 void TCanvas::PolyBezier(std::span<const TPoint> points) {
   if (points.size() < 4 || (points.size() - 1) % 3 != 0 || !painter_) return;
-  PenSetup ps = MakePen(state_.pen, state_.pen.Width == 0 ? 1 : DeviceLength(state_.pen.Width), state_.bkColor,
-                        state_.bkMode);
+  PenSetup ps =
+      MakePen(state_.pen, state_.pen.Width == 0 ? 1 : DeviceLength(state_.pen.Width), state_.bkColor, state_.bkMode);
   if (ps.none) return;
   double off = ps.thin ? 0.0 : 0.5;
   auto dev = [&](std::size_t i) {
@@ -293,9 +293,10 @@ void TCanvas::DrawClosedFigure(int kind, const TRect& r, TPoint start, TPoint en
   if (!painter_) return;
   TRect d = DeviceRect(r);
   if (d.Width() < 1 || d.Height() < 1) return;
-  PenSetup ps = MakePen(state_.pen, state_.pen.Width == 0 ? 1 : DeviceLength(state_.pen.Width), state_.bkColor,
-                        state_.bkMode);
-  BrushSetup bs = kind == fkArc ? BrushSetup() : MakeBrush(state_.brush, state_.textColor, state_.bkColor, state_.bkMode);
+  PenSetup ps =
+      MakePen(state_.pen, state_.pen.Width == 0 ? 1 : DeviceLength(state_.pen.Width), state_.bkColor, state_.bkMode);
+  BrushSetup bs = kind == fkArc ? BrushSetup()
+                                : MakeBrush(state_.brush, state_.textColor, state_.bkColor, state_.bkMode);
   if (kind == fkArc && ps.none) return;
 
   // Geometry: through the centres of the outermost pixels.

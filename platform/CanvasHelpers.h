@@ -46,8 +46,8 @@ inline bool IsRasterDevice(QPainter* p) {
 
 struct TCanvas::FontData {
   TFont key;
-  QFont ref;       // kRefPixels em, unhinted
-  double k = 0;    // logical units per reference pixel
+  QFont ref;     // kRefPixels em, unhinted
+  double k = 0;  // logical units per reference pixel
   TTextMetric tm;
 };
 

@@ -116,8 +116,7 @@ TSize TCanvas::TextExtent(const std::string& text) const {
   return {RoundToInt(pos.back() * fd.k), fd.tm.tmHeight};
 }
 
-TSize TCanvas::GetTextExtentExPoint(const std::string& text, int maxExtent, int* fit,
-                                    std::vector<int>* partial) const {
+TSize TCanvas::GetTextExtentExPoint(const std::string& text, int maxExtent, int* fit, std::vector<int>* partial) const {
   const FontData& fd = Font_();
   DecodedText t = Decode(text);
   std::vector<double> pos = RefPositions(fd.ref, t.q);
@@ -211,7 +210,8 @@ void TCanvas::DrawTextRun(int x, int y, unsigned options, const TRect* rect, con
       if (!dx.empty()) {
         for (int b = 0; b < c.byteLen; ++b) cx += dx[std::size_t(c.byteStart + b)];
       } else {
-        cx += RoundToInt(pos[std::size_t(c.u16Start + c.u16Len)] * fd.k) - RoundToInt(pos[std::size_t(c.u16Start)] * fd.k);
+        cx += RoundToInt(pos[std::size_t(c.u16Start + c.u16Len)] * fd.k) -
+              RoundToInt(pos[std::size_t(c.u16Start)] * fd.k);
         if (c.isBreak && breaks < state_.justifyCount) {
           int share = state_.justifyExtra / state_.justifyCount;
           int rest = state_.justifyExtra % state_.justifyCount;
@@ -265,7 +265,8 @@ void TCanvas::DrawTextRun(int x, int y, unsigned options, const TRect* rect, con
     QPolygonF poly = local.map(QPolygonF(box));
     if (state_.font.Orientation % 3600 == 0) {
       QRectF b = poly.boundingRect();
-      QRect ib(QPoint(RoundToInt(b.left()), RoundToInt(b.top())), QPoint(RoundToInt(b.right()) - 1, RoundToInt(b.bottom()) - 1));
+      QRect ib(QPoint(RoundToInt(b.left()), RoundToInt(b.top())),
+               QPoint(RoundToInt(b.right()) - 1, RoundToInt(b.bottom()) - 1));
       painter_->fillRect(ib, ToQColor(state_.bkColor));
     } else {
       painter_->setPen(Qt::NoPen);

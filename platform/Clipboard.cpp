@@ -57,12 +57,9 @@ bool ClipboardHasFormat(TClipboardFormat format) {
   const QMimeData* mime = CurrentMimeData();
   if (!mime) return false;
   switch (format) {
-    case TClipboardFormat::Bitmap:
-      return mime->hasImage();
-    case TClipboardFormat::MetafilePicture:
-      return mime->hasFormat(EmfMime) || mime->hasFormat(WmfMime);
-    case TClipboardFormat::Picture:
-      return mime->hasFormat(PictureMime);
+    case TClipboardFormat::Bitmap: return mime->hasImage();
+    case TClipboardFormat::MetafilePicture: return mime->hasFormat(EmfMime) || mime->hasFormat(WmfMime);
+    case TClipboardFormat::Picture: return mime->hasFormat(PictureMime);
   }
   return false;
 }

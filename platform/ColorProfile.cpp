@@ -137,9 +137,7 @@ void TColorConversion::Convert(const void* in, std::uint32_t* out, std::size_t n
       for (std::size_t i = 0; i < n; ++i) out[i] = impl_->grey[words[i] & 0xFF];
       break;
     }
-    case TDecodedPixels::Rgb:
-      cmsDoTransform(impl_->transform, in, out, cmsUInt32Number(n));
-      break;
+    case TDecodedPixels::Rgb: cmsDoTransform(impl_->transform, in, out, cmsUInt32Number(n)); break;
     case TDecodedPixels::Cmyk:
     case TDecodedPixels::InvertedCmyk:
       cmsDoTransform(impl_->transform, in, out, cmsUInt32Number(n));
@@ -152,6 +150,7 @@ void CmykToRgb(const std::uint8_t* in, std::uint32_t* out, std::size_t n, bool i
   for (std::size_t i = 0; i < n; ++i, in += 4) {
     int c = in[0], m = in[1], y = in[2], k = in[3];
     if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
-    out[i] = OpaqueAlpha | std::uint32_t(c * k / 255) << 16 | std::uint32_t(m * k / 255) << 8 | std::uint32_t(y * k / 255);
+    out[i] = OpaqueAlpha | std::uint32_t(c * k / 255) << 16 | std::uint32_t(m * k / 255) << 8 |
+             std::uint32_t(y * k / 255);
   }
 }

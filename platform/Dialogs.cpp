@@ -64,11 +64,11 @@ class PicturePreview : public QWidget {
     p.drawRect(box.adjusted(0, 0, -1, -1));
     if (picture_.Empty() || picture_.Width() <= 0 || picture_.Height() <= 0) return;
     QRect inner = box.adjusted(2, 2, -2, -2);
-    double scale = std::min(1.0, std::min(double(inner.width()) / picture_.Width(),
-                                          double(inner.height()) / picture_.Height()));
+    double scale =
+        std::min(1.0, std::min(double(inner.width()) / picture_.Width(), double(inner.height()) / picture_.Height()));
     QSizeF size(picture_.Width() * scale, picture_.Height() * scale);
-    QRectF dest(inner.left() + (inner.width() - size.width()) / 2,
-                inner.top() + (inner.height() - size.height()) / 2, size.width(), size.height());
+    QRectF dest(inner.left() + (inner.width() - size.width()) / 2, inner.top() + (inner.height() - size.height()) / 2,
+                size.width(), size.height());
     picture_.Graphic()->Draw(p, dest);
   }
 

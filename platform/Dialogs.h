@@ -16,12 +16,12 @@ class TFileDialog {
  public:
   explicit TFileDialog(TFileDialogKind kind) : Kind(kind) {}
   TFileDialogKind Kind;
-  std::string Title;        // empty: the platform's default title
-  std::string Filter;       // "desc|mask|desc|mask"
-  int FilterIndex = 1;      // 1-based, as chosen last
-  std::string FileName;     // the chosen file after Execute
+  std::string Title;     // empty: the platform's default title
+  std::string Filter;    // "desc|mask|desc|mask"
+  int FilterIndex = 1;   // 1-based, as chosen last
+  std::string FileName;  // the chosen file after Execute
   std::string InitialDir;
-  std::string DefaultExt;   // added to a typed name without extension (save)
+  std::string DefaultExt;  // added to a typed name without extension (save)
   bool OverwritePrompt = true;
 
   // Runs the dialog modally; true when the user confirmed a file.

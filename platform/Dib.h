@@ -26,12 +26,10 @@ void CheckSize(std::int64_t width, std::int64_t height);
 std::uint16_t U16(TByteView data, std::size_t pos);
 std::uint32_t U32(TByteView data, std::size_t pos);
 // True when n bytes starting at pos lie inside the data.
-inline bool Has(TByteView data, std::size_t pos, std::size_t n) {
-  return pos <= data.size() && n <= data.size() - pos;
-}
+inline bool Has(TByteView data, std::size_t pos, std::size_t n) { return pos <= data.size() && n <= data.size() - pos; }
 
 struct Decoded {
-  QImage image;          // Format_RGB32, or Format_ARGB32 when the bitmap has alpha
+  QImage image;  // Format_RGB32, or Format_ARGB32 when the bitmap has alpha
   int bitCount = 0;
   std::size_t bitsEnd = 0;  // end of the pixel data within the input
 };

@@ -8,10 +8,8 @@
 #include "platform/EnumBits.h"
 
 template <typename E>
-  requires std::is_enum_v<E>
-constexpr unsigned dxBit(E value) {
-  return 1u << unsigned(value);
-}
+requires std::is_enum_v<E>
+constexpr unsigned dxBit(E value) { return 1u << unsigned(value); }
 
 // The set of the values given.
 template <typename E, typename... More>

@@ -14,14 +14,14 @@
 // The eight orientations of the EXIF tag 0x0112: which side of the upright
 // picture the stored first row and first column show.
 enum class TExifOrientation : std::uint8_t {
-  Normal = 1,          // row 0 top, column 0 left
-  MirrorHorizontal,    // row 0 top, column 0 right
-  Rotate180,           // row 0 bottom, column 0 right
-  MirrorVertical,      // row 0 bottom, column 0 left
-  Transpose,           // row 0 left, column 0 top
-  Rotate90,            // row 0 right, column 0 top (turn clockwise to view)
-  Transverse,          // row 0 right, column 0 bottom
-  Rotate270,           // row 0 left, column 0 bottom (turn anticlockwise to view)
+  Normal = 1,        // row 0 top, column 0 left
+  MirrorHorizontal,  // row 0 top, column 0 right
+  Rotate180,         // row 0 bottom, column 0 right
+  MirrorVertical,    // row 0 bottom, column 0 left
+  Transpose,         // row 0 left, column 0 top
+  Rotate90,          // row 0 right, column 0 top (turn clockwise to view)
+  Transverse,        // row 0 right, column 0 bottom
+  Rotate270,         // row 0 left, column 0 bottom (turn anticlockwise to view)
 };
 
 // The orientation in an APP1 segment's payload (the bytes after the marker's

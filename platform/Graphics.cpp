@@ -45,8 +45,7 @@ void TGraphic::SaveToFile(const std::string& fileName) const { WriteFileBytes(fi
 
 QImage TGraphic::ToImage() const {
   const int w = Width(), h = Height();
-  if (Empty() || w <= 0 || h <= 0 || w > dib::MaxSide || h > dib::MaxSide ||
-      std::int64_t(w) * h > dib::MaxPixels)
+  if (Empty() || w <= 0 || h <= 0 || w > dib::MaxSide || h > dib::MaxSide || std::int64_t(w) * h > dib::MaxPixels)
     return QImage();
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return image;
@@ -144,8 +143,7 @@ void BuildFilter(TGraphicClass cls, std::string& descriptions, std::string& mask
 
 const std::vector<TPicture::FileFormat>& TPicture::FileFormats() { return FormatList(); }
 
-void TPicture::RegisterFileFormat(const std::string& extension, const std::string& description,
-                                  TGraphicClass cls) {
+void TPicture::RegisterFileFormat(const std::string& extension, const std::string& description, TGraphicClass cls) {
   FormatList().push_back({LowerCase(extension), description, cls});
 }
 

@@ -27,7 +27,7 @@ using TByteView = std::span<const std::uint8_t>;
 
 // A class reference for graphics: name, factory and the default extension.
 struct TGraphicClassInfo {
-  const char* ClassName;  // "TBitmap", "TIcon", "TMetafile", "TJPEGImage"
+  const char* ClassName;         // "TBitmap", "TIcon", "TMetafile", "TJPEGImage"
   const char* DefaultExtension;  // "bmp", "ico", "emf", "jpg"
   std::unique_ptr<TGraphic> (*Create)();
 };
@@ -40,7 +40,7 @@ class TGraphic {
   std::string ClassName() const { return ClassType()->ClassName; }
 
   virtual bool Empty() const = 0;
-  virtual int Width() const = 0;   // natural size in pixels
+  virtual int Width() const = 0;  // natural size in pixels
   virtual int Height() const = 0;
   virtual bool Transparent() const { return transparent_; }
   virtual void SetTransparent(bool value);
@@ -124,8 +124,8 @@ class TIcon : public TGraphic {
   QImage ToImage() const override;
 
  private:
-  TBytes data_;                     // the icon file as read
-  std::unique_ptr<QImage> image_;   // the image shown (first entry of the file)
+  TBytes data_;                    // the icon file as read
+  std::unique_ptr<QImage> image_;  // the image shown (first entry of the file)
 };
 
 class TJPEGImage : public TGraphic {
@@ -167,7 +167,7 @@ class TMetafile : public TGraphic {
   TGraphicClass ClassType() const override { return Class(); }
 
   bool Empty() const override;
-  int Width() const override;    // pixels at the screen density
+  int Width() const override;  // pixels at the screen density
   int Height() const override;
   // Size in 0.01 mm, as the header's frame gives it.
   int MMWidth() const { return mmWidth_; }
@@ -233,13 +233,12 @@ class TPicture {
 
   // Registered file kinds, in order of registration.
   struct FileFormat {
-    std::string Extension;    // lower case, no dot
+    std::string Extension;  // lower case, no dot
     std::string Description;
     TGraphicClass Class;
   };
   static const std::vector<FileFormat>& FileFormats();
-  static void RegisterFileFormat(const std::string& extension, const std::string& description,
-                                 TGraphicClass cls);
+  static void RegisterFileFormat(const std::string& extension, const std::string& description, TGraphicClass cls);
   static TGraphicClass ClassForExtension(const std::string& extension);
 
  private:

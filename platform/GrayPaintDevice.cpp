@@ -69,8 +69,7 @@ class TGrayPaintDevice::Engine : public QPaintEngine {
     else
       out_.drawImage(r, Gray(pixmap.toImage()), source);
   }
-  void drawImage(const QRectF& r, const QImage& image, const QRectF& source,
-                 Qt::ImageConversionFlags flags) override {
+  void drawImage(const QRectF& r, const QImage& image, const QRectF& source, Qt::ImageConversionFlags flags) override {
     out_.drawImage(r, Gray(image), source, flags);
   }
   void drawTiledPixmap(const QRectF& r, const QPixmap& pixmap, const QPointF& offset) override {
@@ -119,8 +118,7 @@ QColor TGrayPaintDevice::Gray(const QColor& color) {
 
 QBrush TGrayPaintDevice::Gray(const QBrush& brush) {
   switch (brush.style()) {
-    case Qt::NoBrush:
-      return brush;
+    case Qt::NoBrush: return brush;
     case Qt::TexturePattern: {
       QBrush out = brush;
       out.setColor(Gray(brush.color()));

@@ -48,9 +48,7 @@ struct ErrorManager {
   std::jmp_buf jump;
 };
 
-[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); }
 void OutputMessage(j_common_ptr) {}
 void EmitMessage(j_common_ptr, int) {}  // warnings (corrupt data) and traces are ignored
 
@@ -213,8 +211,8 @@ QImage DecodeJpeg(TByteView data) {
   const bool cmyk = s.cinfo.out_color_space == JCS_CMYK;
   const bool inverted = s.cinfo.saw_Adobe_marker;  // Adobe's writers store CMYK inverted
   const TDecodedPixels pixels = cmyk ? (inverted ? TDecodedPixels::InvertedCmyk : TDecodedPixels::Cmyk)
-                                     : s.cinfo.jpeg_color_space == JCS_GRAYSCALE ? TDecodedPixels::Grey
-                                                                                 : TDecodedPixels::Rgb;
+                                : s.cinfo.jpeg_color_space == JCS_GRAYSCALE ? TDecodedPixels::Grey
+                                                                            : TDecodedPixels::Rgb;
   // A profile that cannot be used leaves the pixels as they are (taken as sRGB).
   const std::unique_ptr<TColorConversion> conversion =
       s.icc ? TColorConversion::FromIccProfile(TByteView(s.icc, s.iccSize), pixels) : nullptr;
@@ -318,7 +316,8 @@ TBytes EncodeJpegPixels(const QImage& image, int quality) { return EncodeJpeg(im
 
 TJPEGImage::TJPEGImage() = default;
 
-TJPEGImage::TJPEGImage(const TJPEGImage& other) : TGraphic(), CompressionQuality(other.CompressionQuality), data_(other.data_) {
+TJPEGImage::TJPEGImage(const TJPEGImage& other)
+    : TGraphic(), CompressionQuality(other.CompressionQuality), data_(other.data_) {
   if (other.image_) image_ = std::make_unique<QImage>(*other.image_);
   transparent_ = other.transparent_;
 }

@@ -40,7 +40,8 @@ TCache& Cache() {
 }
 
 bool SameBytes(const TKey& key, TByteView bytes) {
-  return key && key->size() == bytes.size() && (bytes.empty() || std::memcmp(key->data(), bytes.data(), bytes.size()) == 0);
+  return key && key->size() == bytes.size() &&
+         (bytes.empty() || std::memcmp(key->data(), bytes.data(), bytes.size()) == 0);
 }
 
 std::int64_t Pixels(const QImage& image) { return std::int64_t(image.width()) * image.height(); }

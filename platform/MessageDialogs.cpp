@@ -15,10 +15,9 @@ bool Show(TMessageBoxKind kind, const std::string& text) {
   QMessageBox::Icon icon = kind == TMessageBoxKind::Error     ? QMessageBox::Critical
                            : kind == TMessageBoxKind::Warning ? QMessageBox::Warning
                                                               : QMessageBox::Question;
-  QMessageBox::StandardButtons buttons =
-      kind == TMessageBoxKind::Question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
-  QMessageBox box(icon, ToQ(caption), ToQ(text), buttons,
-                  QApplication::activeWindow());
+  QMessageBox::StandardButtons buttons = kind == TMessageBoxKind::Question ? QMessageBox::Yes | QMessageBox::No
+                                                                           : QMessageBox::Ok;
+  QMessageBox box(icon, ToQ(caption), ToQ(text), buttons, QApplication::activeWindow());
   box.setObjectName("MessageBox");
   if (kind == TMessageBoxKind::Question) box.setDefaultButton(QMessageBox::Yes);
   return RunModal(box) == QMessageBox::Yes;

@@ -37,8 +37,8 @@ bool EmfSizes(TByteView data, Sizes& s) {
   s.enhanced = true;
   std::int64_t w = std::llabs(std::int64_t(h.frame[2]) - h.frame[0]);
   std::int64_t ht = std::llabs(std::int64_t(h.frame[3]) - h.frame[1]);
-  if ((w == 0 || ht == 0) && h.deviceCx > 0 && h.deviceCy > 0 && h.millimetersCx > 0 &&
-      h.millimetersCy > 0 && h.millimetersCx < 1000000 && h.millimetersCy < 1000000) {
+  if ((w == 0 || ht == 0) && h.deviceCx > 0 && h.deviceCy > 0 && h.millimetersCx > 0 && h.millimetersCy > 0 &&
+      h.millimetersCx < 1000000 && h.millimetersCy < 1000000) {
     // No frame: the bounds (device pixels, inclusive) through the reference device.
     w = (std::llabs(std::int64_t(h.bounds[2]) - h.bounds[0]) + 1) * h.millimetersCx * 100 / h.deviceCx;
     ht = (std::llabs(std::int64_t(h.bounds[3]) - h.bounds[1]) + 1) * h.millimetersCy * 100 / h.deviceCy;
@@ -62,11 +62,11 @@ bool WmfSizes(TByteView data, Sizes& s) {
     // otherwise screen pixels.
     w = std::abs(h.windowExtX), ht = std::abs(h.windowExtY);
     switch (h.mapMode) {
-      case 2: perInch = 254; break;    // MM_LOMETRIC
-      case 3: perInch = 2540; break;   // MM_HIMETRIC
-      case 4: perInch = 100; break;    // MM_LOENGLISH
-      case 5: perInch = 1000; break;   // MM_HIENGLISH
-      case 6: perInch = 1440; break;   // MM_TWIPS
+      case 2: perInch = 254; break;   // MM_LOMETRIC
+      case 3: perInch = 2540; break;  // MM_HIMETRIC
+      case 4: perInch = 100; break;   // MM_LOENGLISH
+      case 5: perInch = 1000; break;  // MM_HIENGLISH
+      case 6: perInch = 1440; break;  // MM_TWIPS
       default: perInch = 96; break;
     }
   }
@@ -114,8 +114,10 @@ void TMetafile::SetMMSize(int mmWidth, int mmHeight) {
 void TMetafile::Draw(QPainter& painter, const QRectF& dest) const {
   if (Empty() || dest.isEmpty()) return;
   painter.save();
-  if (enhanced_) PlayEnhancedMetafile(painter, data_, dest);
-  else PlayWindowsMetafile(painter, data_, dest);
+  if (enhanced_)
+    PlayEnhancedMetafile(painter, data_, dest);
+  else
+    PlayWindowsMetafile(painter, data_, dest);
   painter.restore();
 }
 

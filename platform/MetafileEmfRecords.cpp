@@ -37,8 +37,7 @@ QImage DecodeAlphaDib(TByteView record, std::uint32_t offBmi, std::uint32_t cbBm
 // `origin`. A source pixel stays where the mask pixel on it is set (nearer
 // white than black) and becomes `cleared` elsewhere, also beyond the mask.
 // The source as it is without a mask; null when the mask cannot be read.
-QImage MaskedSource(TByteView record, Fields& f, std::size_t at, const QImage& source, QPoint origin,
-                    QRgb cleared) {
+QImage MaskedSource(TByteView record, Fields& f, std::size_t at, const QImage& source, QPoint origin, QRgb cleared) {
   const std::int64_t dx = std::int64_t(f.I32(at)) - origin.x(), dy = std::int64_t(f.I32(at + 4)) - origin.y();
   const std::uint32_t usage = f.U32(at + 8), offBmi = f.U32(at + 12), cbBmi = f.U32(at + 16);
   const std::uint32_t offBits = f.U32(at + 20), cbBits = f.U32(at + 24);
@@ -96,8 +95,7 @@ QImage ShadeTriangle(const QPointF d[3], const QColor c[3], const QRectF& area, 
     for (int col = 0; col < size.width(); ++col) {
       const double x = area.left() + (col + 0.5) * stepX;
       int rgb[3];
-      for (int ch = 0; ch < 3; ++ch)
-        rgb[ch] = int(std::clamp(base[ch] + gx[ch] * x + gy[ch] * y + 0.5, 0.0, 255.0));
+      for (int ch = 0; ch < 3; ++ch) rgb[ch] = int(std::clamp(base[ch] + gx[ch] * x + gy[ch] * y + 0.5, 0.0, 255.0));
       line[col] = qRgb(rgb[0], rgb[1], rgb[2]);
     }
   }
@@ -170,8 +168,10 @@ bool Player::EmfText(std::uint32_t type, Fields& f) {
   const std::uint32_t count = f.U32(44), offString = f.U32(48), options = f.U32(52);
   QRectF rect;
   std::size_t dxField = 72;
-  if (options & U_ETO_NO_RECT) dxField = 56;
-  else rect = Box(f.I32(56), f.I32(60), f.I32(64), f.I32(68));
+  if (options & U_ETO_NO_RECT)
+    dxField = 56;
+  else
+    rect = Box(f.I32(56), f.I32(60), f.I32(64), f.I32(68));
   const std::uint32_t offDx = f.U32(dxField);
   if (!f.Ok()) return false;
   const bool wide = type == U_EMR_EXTTEXTOUTW;
@@ -184,7 +184,8 @@ bool Player::EmfText(std::uint32_t type, Fields& f) {
   QString text;
   if (wide) {
     text.resize(qsizetype(count));
-    for (std::uint32_t i = 0; i < count; ++i) text[qsizetype(i)] = QChar(char16_t(chars[2 * i] | (chars[2 * i + 1] << 8)));
+    for (std::uint32_t i = 0; i < count; ++i)
+      text[qsizetype(i)] = QChar(char16_t(chars[2 * i] | (chars[2 * i + 1] << 8)));
   } else {
     text = DecodeSingleByte(chars, s_.font.charset);
   }
@@ -351,8 +352,7 @@ bool Player::EmfPlgBlt(Fields& f, TByteView rec) {
   int step = 1;
   while (std::int64_t(area.width() / step + 1) * (area.height() / step + 1) > MaxGradientPixels) step *= 2;
   const QImage from = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  QImage out((area.width() + step - 1) / step, (area.height() + step - 1) / step,
-             QImage::Format_ARGB32_Premultiplied);
+  QImage out((area.width() + step - 1) / step, (area.height() + step - 1) / step, QImage::Format_ARGB32_Premultiplied);
   if (out.isNull()) return true;
   const QTransform back = full.inverted();
   for (int y = 0; y < out.height(); ++y) {
@@ -440,8 +440,8 @@ void Player::ShadedTriangle(const QPointF device[3], const QColor colors[3], std
   triangle.addPolygon(QPolygonF({device[0], device[1], device[2]}));
   triangle.closeSubpath();
   QBrush brush(image);
-  brush.setTransform(QTransform(area.width() / size.width(), 0, 0, area.height() / size.height(), area.left(),
-                                area.top()));
+  brush.setTransform(
+      QTransform(area.width() / size.width(), 0, 0, area.height() / size.height(), area.left(), area.top()));
   p_.save();
   p_.resetTransform();
   // Triangles of a mesh share their edges: without antialiasing they meet
@@ -456,12 +456,20 @@ bool Player::EmfRecord(std::uint32_t type, Fields& f, TByteView rec) {
   switch (type) {
     case U_EMR_HEADER: return true;
     case U_EMR_EOF: return false;
-    case U_EMR_POLYBEZIER: case U_EMR_POLYGON: case U_EMR_POLYLINE: case U_EMR_POLYBEZIERTO:
-    case U_EMR_POLYLINETO: case U_EMR_POLYBEZIER16: case U_EMR_POLYGON16: case U_EMR_POLYLINE16:
-    case U_EMR_POLYBEZIERTO16: case U_EMR_POLYLINETO16:
-      return EmfPoly(type, f);
-    case U_EMR_POLYPOLYLINE: case U_EMR_POLYPOLYGON: case U_EMR_POLYPOLYLINE16: case U_EMR_POLYPOLYGON16:
-      return EmfPolyPoly(type, f);
+    case U_EMR_POLYBEZIER:
+    case U_EMR_POLYGON:
+    case U_EMR_POLYLINE:
+    case U_EMR_POLYBEZIERTO:
+    case U_EMR_POLYLINETO:
+    case U_EMR_POLYBEZIER16:
+    case U_EMR_POLYGON16:
+    case U_EMR_POLYLINE16:
+    case U_EMR_POLYBEZIERTO16:
+    case U_EMR_POLYLINETO16: return EmfPoly(type, f);
+    case U_EMR_POLYPOLYLINE:
+    case U_EMR_POLYPOLYGON:
+    case U_EMR_POLYPOLYLINE16:
+    case U_EMR_POLYPOLYGON16: return EmfPolyPoly(type, f);
     case U_EMR_SETWINDOWEXTEX: SetExtent(s_.windowExt, f.I32(8), f.I32(12)); break;
     case U_EMR_SETWINDOWORGEX: s_.windowOrg = PointL(f, 8); break;
     case U_EMR_SETVIEWPORTEXTEX: SetExtent(s_.viewportExt, f.I32(8), f.I32(12)); break;
@@ -576,17 +584,25 @@ bool Player::EmfRecord(std::uint32_t type, Fields& f, TByteView rec) {
       if (f.Ok()) PutObject(f.U32(8), o);
       break;
     }
-    case U_EMR_RECTANGLE: case U_EMR_ELLIPSE: case U_EMR_ROUNDRECT: {
+    case U_EMR_RECTANGLE:
+    case U_EMR_ELLIPSE:
+    case U_EMR_ROUNDRECT: {
       const QRectF box = Box(f.I32(8), f.I32(12), f.I32(16), f.I32(20)).normalized();
       if (!f.Ok()) return false;
       QPainterPath path;
-      if (type == U_EMR_RECTANGLE) path.addRect(box);
-      else if (type == U_EMR_ELLIPSE) path.addEllipse(box);
-      else path.addRoundedRect(box, std::fabs(f.I32(24)) / 2.0, std::fabs(f.I32(28)) / 2.0);
+      if (type == U_EMR_RECTANGLE)
+        path.addRect(box);
+      else if (type == U_EMR_ELLIPSE)
+        path.addEllipse(box);
+      else
+        path.addRoundedRect(box, std::fabs(f.I32(24)) / 2.0, std::fabs(f.I32(28)) / 2.0);
       Shape(path, true, true);
       break;
     }
-    case U_EMR_ARC: case U_EMR_CHORD: case U_EMR_PIE: case U_EMR_ARCTO: {
+    case U_EMR_ARC:
+    case U_EMR_CHORD:
+    case U_EMR_PIE:
+    case U_EMR_ARCTO: {
       const QRectF box = Box(f.I32(8), f.I32(12), f.I32(16), f.I32(20));
       const QPointF start = PointL(f, 24), end = PointL(f, 32);
       if (!f.Ok()) return false;
@@ -665,7 +681,8 @@ bool Player::EmfRecord(std::uint32_t type, Fields& f, TByteView rec) {
       const BrushState saved = s_.brush;
       if (fill) {
         const std::uint32_t brush = f.U32(28);
-        if (brush & 0x80000000u) SelectStock(brush);
+        if (brush & 0x80000000u)
+          SelectStock(brush);
         else if (auto it = objects_.find(brush); it != objects_.end() && it->second.kind == GdiObject::Brush)
           s_.brush = it->second.brush;
       }
@@ -673,12 +690,17 @@ bool Player::EmfRecord(std::uint32_t type, Fields& f, TByteView rec) {
       s_.brush = saved;
       break;
     }
-    case U_EMR_BITBLT: case U_EMR_STRETCHBLT: case U_EMR_STRETCHDIBITS: case U_EMR_SETDIBITSTODEVICE:
-    case U_EMR_ALPHABLEND: case U_EMR_TRANSPARENTBLT: case U_EMR_MASKBLT:
-      return EmfBlt(type, f, rec);
+    case U_EMR_BITBLT:
+    case U_EMR_STRETCHBLT:
+    case U_EMR_STRETCHDIBITS:
+    case U_EMR_SETDIBITSTODEVICE:
+    case U_EMR_ALPHABLEND:
+    case U_EMR_TRANSPARENTBLT:
+    case U_EMR_MASKBLT: return EmfBlt(type, f, rec);
     case U_EMR_PLGBLT: return EmfPlgBlt(f, rec);
     case U_EMR_GRADIENTFILL: return EmfGradient(f);
-    case U_EMR_EXTTEXTOUTA: case U_EMR_EXTTEXTOUTW: return EmfText(type, f);
+    case U_EMR_EXTTEXTOUTA:
+    case U_EMR_EXTTEXTOUTW: return EmfText(type, f);
     default: break;  // not drawn
   }
   return f.Ok();

@@ -32,30 +32,86 @@ constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
 // safety check (it knows nothing of the others, which are skipped unread).
 bool Interpreted(std::uint32_t type) {
   switch (type) {
-    case U_EMR_HEADER: case U_EMR_POLYBEZIER: case U_EMR_POLYGON: case U_EMR_POLYLINE:
-    case U_EMR_POLYBEZIERTO: case U_EMR_POLYLINETO: case U_EMR_POLYPOLYLINE: case U_EMR_POLYPOLYGON:
-    case U_EMR_SETWINDOWEXTEX: case U_EMR_SETWINDOWORGEX: case U_EMR_SETVIEWPORTEXTEX:
-    case U_EMR_SETVIEWPORTORGEX: case U_EMR_EOF: case U_EMR_SETPIXELV: case U_EMR_SETMAPMODE:
-    case U_EMR_SETBKMODE: case U_EMR_SETPOLYFILLMODE: case U_EMR_SETROP2: case U_EMR_SETTEXTALIGN:
-    case U_EMR_SETTEXTCOLOR: case U_EMR_SETBKCOLOR: case U_EMR_OFFSETCLIPRGN: case U_EMR_MOVETOEX:
-    case U_EMR_SETMETARGN: case U_EMR_EXCLUDECLIPRECT: case U_EMR_INTERSECTCLIPRECT:
-    case U_EMR_SCALEVIEWPORTEXTEX: case U_EMR_SCALEWINDOWEXTEX: case U_EMR_SAVEDC: case U_EMR_RESTOREDC:
-    case U_EMR_SETWORLDTRANSFORM: case U_EMR_MODIFYWORLDTRANSFORM: case U_EMR_SELECTOBJECT:
-    case U_EMR_CREATEPEN: case U_EMR_CREATEBRUSHINDIRECT: case U_EMR_DELETEOBJECT: case U_EMR_ANGLEARC:
-    case U_EMR_ELLIPSE: case U_EMR_RECTANGLE: case U_EMR_ROUNDRECT: case U_EMR_ARC: case U_EMR_CHORD:
-    case U_EMR_PIE: case U_EMR_LINETO: case U_EMR_ARCTO: case U_EMR_SETARCDIRECTION: case U_EMR_BEGINPATH:
-    case U_EMR_ENDPATH: case U_EMR_CLOSEFIGURE: case U_EMR_FILLPATH: case U_EMR_STROKEANDFILLPATH:
-    case U_EMR_STROKEPATH: case U_EMR_SELECTCLIPPATH: case U_EMR_ABORTPATH: case U_EMR_FILLRGN:
-    case U_EMR_PAINTRGN: case U_EMR_EXTSELECTCLIPRGN: case U_EMR_BITBLT: case U_EMR_STRETCHBLT:
-    case U_EMR_SETDIBITSTODEVICE: case U_EMR_STRETCHDIBITS: case U_EMR_EXTCREATEFONTINDIRECTW:
-    case U_EMR_EXTTEXTOUTA: case U_EMR_EXTTEXTOUTW: case U_EMR_POLYBEZIER16: case U_EMR_POLYGON16:
-    case U_EMR_POLYLINE16: case U_EMR_POLYBEZIERTO16: case U_EMR_POLYLINETO16: case U_EMR_POLYPOLYLINE16:
-    case U_EMR_POLYPOLYGON16: case U_EMR_CREATEMONOBRUSH: case U_EMR_CREATEDIBPATTERNBRUSHPT:
-    case U_EMR_EXTCREATEPEN: case U_EMR_ALPHABLEND: case U_EMR_TRANSPARENTBLT: case U_EMR_GRADIENTFILL:
-    case U_EMR_MASKBLT: case U_EMR_PLGBLT:
-      return true;
-    default:
-      return false;
+    case U_EMR_HEADER:
+    case U_EMR_POLYBEZIER:
+    case U_EMR_POLYGON:
+    case U_EMR_POLYLINE:
+    case U_EMR_POLYBEZIERTO:
+    case U_EMR_POLYLINETO:
+    case U_EMR_POLYPOLYLINE:
+    case U_EMR_POLYPOLYGON:
+    case U_EMR_SETWINDOWEXTEX:
+    case U_EMR_SETWINDOWORGEX:
+    case U_EMR_SETVIEWPORTEXTEX:
+    case U_EMR_SETVIEWPORTORGEX:
+    case U_EMR_EOF:
+    case U_EMR_SETPIXELV:
+    case U_EMR_SETMAPMODE:
+    case U_EMR_SETBKMODE:
+    case U_EMR_SETPOLYFILLMODE:
+    case U_EMR_SETROP2:
+    case U_EMR_SETTEXTALIGN:
+    case U_EMR_SETTEXTCOLOR:
+    case U_EMR_SETBKCOLOR:
+    case U_EMR_OFFSETCLIPRGN:
+    case U_EMR_MOVETOEX:
+    case U_EMR_SETMETARGN:
+    case U_EMR_EXCLUDECLIPRECT:
+    case U_EMR_INTERSECTCLIPRECT:
+    case U_EMR_SCALEVIEWPORTEXTEX:
+    case U_EMR_SCALEWINDOWEXTEX:
+    case U_EMR_SAVEDC:
+    case U_EMR_RESTOREDC:
+    case U_EMR_SETWORLDTRANSFORM:
+    case U_EMR_MODIFYWORLDTRANSFORM:
+    case U_EMR_SELECTOBJECT:
+    case U_EMR_CREATEPEN:
+    case U_EMR_CREATEBRUSHINDIRECT:
+    case U_EMR_DELETEOBJECT:
+    case U_EMR_ANGLEARC:
+    case U_EMR_ELLIPSE:
+    case U_EMR_RECTANGLE:
+    case U_EMR_ROUNDRECT:
+    case U_EMR_ARC:
+    case U_EMR_CHORD:
+    case U_EMR_PIE:
+    case U_EMR_LINETO:
+    case U_EMR_ARCTO:
+    case U_EMR_SETARCDIRECTION:
+    case U_EMR_BEGINPATH:
+    case U_EMR_ENDPATH:
+    case U_EMR_CLOSEFIGURE:
+    case U_EMR_FILLPATH:
+    case U_EMR_STROKEANDFILLPATH:
+    case U_EMR_STROKEPATH:
+    case U_EMR_SELECTCLIPPATH:
+    case U_EMR_ABORTPATH:
+    case U_EMR_FILLRGN:
+    case U_EMR_PAINTRGN:
+    case U_EMR_EXTSELECTCLIPRGN:
+    case U_EMR_BITBLT:
+    case U_EMR_STRETCHBLT:
+    case U_EMR_SETDIBITSTODEVICE:
+    case U_EMR_STRETCHDIBITS:
+    case U_EMR_EXTCREATEFONTINDIRECTW:
+    case U_EMR_EXTTEXTOUTA:
+    case U_EMR_EXTTEXTOUTW:
+    case U_EMR_POLYBEZIER16:
+    case U_EMR_POLYGON16:
+    case U_EMR_POLYLINE16:
+    case U_EMR_POLYBEZIERTO16:
+    case U_EMR_POLYLINETO16:
+    case U_EMR_POLYPOLYLINE16:
+    case U_EMR_POLYPOLYGON16:
+    case U_EMR_CREATEMONOBRUSH:
+    case U_EMR_CREATEDIBPATTERNBRUSHPT:
+    case U_EMR_EXTCREATEPEN:
+    case U_EMR_ALPHABLEND:
+    case U_EMR_TRANSPARENTBLT:
+    case U_EMR_GRADIENTFILL:
+    case U_EMR_MASKBLT:
+    case U_EMR_PLGBLT: return true;
+    default: return false;
   }
 }
 
@@ -65,13 +121,20 @@ bool Consistent(std::uint32_t type, TByteView record) {
   Fields f(record);
   const std::uint64_t size = record.size();
   switch (type) {
-    case U_EMR_POLYBEZIER: case U_EMR_POLYGON: case U_EMR_POLYLINE: case U_EMR_POLYBEZIERTO:
-    case U_EMR_POLYLINETO:
-      return f.Ok() && 28 + std::uint64_t(f.U32(24)) * 8 <= size;
-    case U_EMR_POLYBEZIER16: case U_EMR_POLYGON16: case U_EMR_POLYLINE16: case U_EMR_POLYBEZIERTO16:
-    case U_EMR_POLYLINETO16:
-      return 28 + std::uint64_t(f.U32(24)) * 4 <= size && f.Ok();
-    case U_EMR_POLYPOLYLINE: case U_EMR_POLYPOLYGON: case U_EMR_POLYPOLYLINE16: case U_EMR_POLYPOLYGON16: {
+    case U_EMR_POLYBEZIER:
+    case U_EMR_POLYGON:
+    case U_EMR_POLYLINE:
+    case U_EMR_POLYBEZIERTO:
+    case U_EMR_POLYLINETO: return f.Ok() && 28 + std::uint64_t(f.U32(24)) * 8 <= size;
+    case U_EMR_POLYBEZIER16:
+    case U_EMR_POLYGON16:
+    case U_EMR_POLYLINE16:
+    case U_EMR_POLYBEZIERTO16:
+    case U_EMR_POLYLINETO16: return 28 + std::uint64_t(f.U32(24)) * 4 <= size && f.Ok();
+    case U_EMR_POLYPOLYLINE:
+    case U_EMR_POLYPOLYGON:
+    case U_EMR_POLYPOLYLINE16:
+    case U_EMR_POLYPOLYGON16: {
       const std::uint64_t each = type == U_EMR_POLYPOLYLINE || type == U_EMR_POLYPOLYGON ? 8 : 4;
       const std::uint64_t polys = f.U32(24), total = f.U32(28);
       if (!f.Ok() || 32 + polys * 4 + total * each > size) return false;
@@ -79,7 +142,8 @@ bool Consistent(std::uint32_t type, TByteView record) {
       for (std::uint64_t i = 0; i < polys; ++i) sum += f.U32(32 + 4 * i);
       return sum <= total;
     }
-    case U_EMR_EXTTEXTOUTA: case U_EMR_EXTTEXTOUTW: {
+    case U_EMR_EXTTEXTOUTA:
+    case U_EMR_EXTTEXTOUTW: {
       const std::uint64_t chars = f.U32(44), offString = f.U32(48);
       return f.Ok() && offString + chars * (type == U_EMR_EXTTEXTOUTW ? 2 : 1) <= size;
     }
@@ -88,8 +152,7 @@ bool Consistent(std::uint32_t type, TByteView record) {
       const std::uint64_t each = f.U32(32) == U_GRADIENT_FILL_TRIANGLE ? 12 : 8;
       return f.Ok() && 36 + vertices * 16 + objects * each <= size;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -140,8 +203,8 @@ static bool WmfConsistent(std::uint16_t function, TByteView record) {
       const bool rect = f.U16(12) & (U_ETO_OPAQUE | U_ETO_CLIPPED);
       return f.Ok() && length >= 0 && 14 + (rect ? 8 : 0) + length <= size;
     }
-    case U_WMR_POLYGON: case U_WMR_POLYLINE:
-      return f.Ok() && 8 + 4 * std::int64_t(f.U16(6)) <= size;
+    case U_WMR_POLYGON:
+    case U_WMR_POLYLINE: return f.Ok() && 8 + 4 * std::int64_t(f.U16(6)) <= size;
     case U_WMR_POLYPOLYGON: {
       const std::int64_t polys = f.U16(6);
       if (!f.Ok() || 8 + 2 * polys > size) return false;
@@ -151,8 +214,7 @@ static bool WmfConsistent(std::uint16_t function, TByteView record) {
     }
     case U_WMR_DIBCREATEPATTERNBRUSH:  // only the DIB form is read
       return f.Ok() && f.U16(6) != U_BS_PATTERN && size >= 10;
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -260,8 +322,7 @@ bool ValidWmf(TByteView data, WmfHeader& h) {
           h.windowExtX = pt.x, h.windowExtY = pt.y;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   if (!walker.SawEof() || walker.Broken()) return false;
@@ -275,10 +336,10 @@ bool ValidWmf(TByteView data, WmfHeader& h) {
 // single-byte text of metafiles; other character sets go through Qt's codecs
 // when it has them.
 QString DecodeSingleByte(TByteView bytes, int charset) {
-  static const char16_t cp1252[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  static const char16_t cp1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
   const char* codec = nullptr;
   switch (charset) {
     case 238: codec = "windows-1250"; break;
@@ -299,7 +360,7 @@ QString DecodeSingleByte(TByteView bytes, int charset) {
   for (std::uint8_t b : bytes) {
     char16_t c = b >= 0x80 && b < 0xA0 ? cp1252[b - 0x80] : char16_t(b);
     if (charset == 2 && b >= 0x20) c = char16_t(0xF000 | b);  // symbol fonts
-    if (charset == 162) {  // Turkish
+    if (charset == 162) {                                     // Turkish
       switch (b) {
         case 0xD0: c = 0x011E; break;
         case 0xDD: c = 0x0130; break;
@@ -375,17 +436,46 @@ void Player::SelectStock(std::uint32_t index) {
   PenState pen;
   BrushState brush;
   switch (index & 0x7FFFFFFF) {
-    case 0: brush.color = Qt::white; s_.brush = brush; break;               // WHITE_BRUSH
-    case 1: brush.color = QColor(192, 192, 192); s_.brush = brush; break;   // LTGRAY_BRUSH
-    case 2: brush.color = QColor(128, 128, 128); s_.brush = brush; break;   // GRAY_BRUSH
-    case 3: brush.color = QColor(64, 64, 64); s_.brush = brush; break;      // DKGRAY_BRUSH
-    case 4: brush.color = Qt::black; s_.brush = brush; break;               // BLACK_BRUSH
-    case 5: brush.kind = BrushState::Null; s_.brush = brush; break;         // NULL_BRUSH
-    case 6: pen.color = Qt::white; s_.pen = pen; break;                     // WHITE_PEN
-    case 7: s_.pen = pen; break;                                            // BLACK_PEN
-    case 8: pen.null = true; s_.pen = pen; break;                           // NULL_PEN
-    case 10: case 11: case 16: s_.font = FontState{QStringLiteral("Courier New")}; break;
-    case 12: case 13: case 14: case 17: s_.font = FontState{}; break;
+    case 0:
+      brush.color = Qt::white;
+      s_.brush = brush;
+      break;  // WHITE_BRUSH
+    case 1:
+      brush.color = QColor(192, 192, 192);
+      s_.brush = brush;
+      break;  // LTGRAY_BRUSH
+    case 2:
+      brush.color = QColor(128, 128, 128);
+      s_.brush = brush;
+      break;  // GRAY_BRUSH
+    case 3:
+      brush.color = QColor(64, 64, 64);
+      s_.brush = brush;
+      break;  // DKGRAY_BRUSH
+    case 4:
+      brush.color = Qt::black;
+      s_.brush = brush;
+      break;  // BLACK_BRUSH
+    case 5:
+      brush.kind = BrushState::Null;
+      s_.brush = brush;
+      break;  // NULL_BRUSH
+    case 6:
+      pen.color = Qt::white;
+      s_.pen = pen;
+      break;                      // WHITE_PEN
+    case 7: s_.pen = pen; break;  // BLACK_PEN
+    case 8:
+      pen.null = true;
+      s_.pen = pen;
+      break;  // NULL_PEN
+    case 10:
+    case 11:
+    case 16: s_.font = FontState{QStringLiteral("Courier New")}; break;
+    case 12:
+    case 13:
+    case 14:
+    case 17: s_.font = FontState{}; break;
     case 18: s_.brush = brush; break;  // DC_BRUSH
     case 19: s_.pen = pen; break;      // DC_PEN
     default: break;
@@ -400,7 +490,8 @@ PenState Player::MakePenState(std::uint32_t style, double width, QColor color, b
   switch (style & U_PS_STYLE_MASK) {
     case U_PS_NULL: pen.null = true; break;
     case U_PS_DASH: pen.style = Qt::DashLine; break;
-    case U_PS_DOT: case U_PS_ALTERNATE: pen.style = Qt::DotLine; break;
+    case U_PS_DOT:
+    case U_PS_ALTERNATE: pen.style = Qt::DotLine; break;
     case U_PS_DASHDOT: pen.style = Qt::DashDotLine; break;
     case U_PS_DASHDOTDOT: pen.style = Qt::DashDotDotLine; break;
     default: break;
@@ -460,8 +551,10 @@ void Player::ApplyClip() {
   if (!clipDirty_) return;
   clipDirty_ = false;
   p_.setWorldTransform(t0_);
-  if (hadClip_) p_.setClipPath(clip0_, Qt::ReplaceClip);
-  else p_.setClipPath(QPainterPath(), Qt::NoClip);  // not setClipping(false): Qt 6.4 then ignores the next clip
+  if (hadClip_)
+    p_.setClipPath(clip0_, Qt::ReplaceClip);
+  else
+    p_.setClipPath(QPainterPath(), Qt::NoClip);  // not setClipping(false): Qt 6.4 then ignores the next clip
   std::optional<QPainterPath> clip = s_.clip;
   if (s_.metaClip) clip = clip ? clip->intersected(*s_.metaClip) : *s_.metaClip;
   if (!clip) return;
@@ -490,7 +583,8 @@ void Player::Prepare(const QTransform& full, bool rop2) {
   QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
   if (rasterOps_ && rop2) {
     switch (s_.rop2) {
-      case U_R2_XORPEN: case U_R2_NOT: mode = QPainter::RasterOp_SourceXorDestination; break;
+      case U_R2_XORPEN:
+      case U_R2_NOT: mode = QPainter::RasterOp_SourceXorDestination; break;
       case U_R2_MASKPEN: mode = QPainter::RasterOp_SourceAndDestination; break;
       case U_R2_MERGEPEN: mode = QPainter::RasterOp_SourceOrDestination; break;
       default: break;
@@ -504,8 +598,7 @@ QPen Player::MakePen(const QTransform& full) const {
   QColor color = s_.pen.color;
   if (!RopColor(color)) return QPen(Qt::NoPen);
   const bool cosmetic = s_.pen.cosmetic || s_.pen.width * Scale(full) < 1.5;
-  QPen pen(color, cosmetic ? 0 : s_.pen.width, s_.pen.style, cosmetic ? Qt::FlatCap : s_.pen.cap,
-           s_.pen.join);
+  QPen pen(color, cosmetic ? 0 : s_.pen.width, s_.pen.style, cosmetic ? Qt::FlatCap : s_.pen.cap, s_.pen.join);
   return pen;
 }
 
@@ -698,8 +791,8 @@ void Player::Text(QPointF ref, const QString& text, const std::vector<double>& d
     // a thousand pixels wide: the glyph rasteriser fails on wider ones.
     const int maxStretch = std::clamp(int(100 * MaxStretchedGlyphPixels / pixels), 1, 1000);
     if (average > 0)
-      font.setStretch(
-          std::clamp(int(std::lround(std::min(1e6, 100 * std::fabs(double(s_.font.width)) * xScale / average))), 1, maxStretch));
+      font.setStretch(std::clamp(
+          int(std::lround(std::min(1e6, 100 * std::fabs(double(s_.font.width)) * xScale / average))), 1, maxStretch));
   }
   const QFontMetricsF fm(font);
 
@@ -740,7 +833,8 @@ void Player::Text(QPointF ref, const QString& text, const std::vector<double>& d
   textFrame.translate(origin.x(), origin.y());
   textFrame.rotate(-angle);
   p_.setWorldTransform(textFrame);
-  if (s_.bkOpaque && !(options & U_ETO_OPAQUE)) p_.fillRect(QRectF(x, baseline - fm.ascent(), width, fm.height()), s_.bkColor);
+  if (s_.bkOpaque && !(options & U_ETO_OPAQUE))
+    p_.fillRect(QRectF(x, baseline - fm.ascent(), width, fm.height()), s_.bkColor);
   QColor color = s_.textColor;
   p_.setPen(color);
   p_.setFont(font);
@@ -805,7 +899,8 @@ void Player::Image(const QRectF& rawDest, const QImage& image, QRectF src, std::
         p_.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
       } else {  // black adds nothing: leave it out
         img = img.convertToFormat(QImage::Format_ARGB32);
-        img.setAlphaChannel(img.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskOutColor).convertToFormat(QImage::Format_Grayscale8));
+        img.setAlphaChannel(
+            img.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskOutColor).convertToFormat(QImage::Format_Grayscale8));
       }
       break;
     case U_SRCINVERT:
@@ -850,9 +945,7 @@ void Player::Image(const QRectF& rawDest, const QImage& image, QRectF src, std::
     return;
   }
   // A photo shrunk for the screen is drawn from its kept scaled copy.
-  const QImage scaled = wholeJpeg && shrunk && PaintsOnScreen(p_)
-                            ? ScaledJpeg(jpeg, onScreen)
-                            : QImage();
+  const QImage scaled = wholeJpeg && shrunk && PaintsOnScreen(p_) ? ScaledJpeg(jpeg, onScreen) : QImage();
   if (!scaled.isNull())
     p_.drawImage(device, scaled);
   else

@@ -98,15 +98,15 @@ struct DcState {
   bool winding = false;
   int rop2 = U_R2_COPYPEN;
   bool arcClockwise = false;
-  QPointF current;  // logical
+  QPointF current;                       // logical
   std::optional<QPainterPath> clip;      // metafile device units
   std::optional<QPainterPath> metaClip;  // metafile device units
 };
 
 inline bool Finite(double v) { return std::isfinite(v) && std::fabs(v) < 1e9; }
 inline bool FiniteTransform(const QTransform& t) {
-  return Finite(t.m11()) && Finite(t.m12()) && Finite(t.m21()) && Finite(t.m22()) && Finite(t.dx()) &&
-         Finite(t.dy()) && std::fabs(t.determinant()) > 1e-12;
+  return Finite(t.m11()) && Finite(t.m12()) && Finite(t.m21()) && Finite(t.m22()) && Finite(t.dx()) && Finite(t.dy()) &&
+         std::fabs(t.determinant()) > 1e-12;
 }
 
 // Windows-1252 (and Windows-1254 for the Turkish character set) for the
@@ -255,8 +255,7 @@ class Player {
   void PolyBezier(const QPolygonF& pts, bool to);
   void ArcShape(const QRectF& box, QPointF start, QPointF end, int kind);  // 0 arc, 1 chord, 2 pie, 3 arcto
   void PathEnd(bool fill, bool stroke);
-  void Text(QPointF ref, const QString& text, const std::vector<double>& dx, std::uint32_t options,
-            const QRectF& rect);
+  void Text(QPointF ref, const QString& text, const std::vector<double>& dx, std::uint32_t options, const QRectF& rect);
   // jpeg: the compressed bytes the image was decoded from, if any (the
   // screen then gets a kept scaled copy).
   void Image(const QRectF& dest, const QImage& image, QRectF src, std::uint32_t rop, double opacity = 1,

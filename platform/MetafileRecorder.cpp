@@ -117,7 +117,8 @@ class TMetafileRecorder::Engine : public QPaintEngine {
     U_BITMAPINFOHEADER header = bitmapinfoheader_set(w, -h, 1, 32, U_BI_RGB, std::uint32_t(w * h * 4), 0, 0, 0, 0);
     PU_BITMAPINFO bmi = bitmapinfo_set(header, nullptr);
     std::vector<char> bits(std::size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y) std::memcpy(bits.data() + std::size_t(y) * w * 4, pixels.constScanLine(y), std::size_t(w) * 4);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(bits.data() + std::size_t(y) * w * 4, pixels.constScanLine(y), std::size_t(w) * 4);
     const U_POINTL at = Point(dest.topLeft()), extent{Coord(dest.width()), Coord(dest.height())};
     if (alpha) {
       const U_BLEND blend{0, 0, 255, U_AC_SRC_ALPHA};
@@ -125,8 +126,8 @@ class TMetafileRecorder::Engine : public QPaintEngine {
                               colorref3_set(255, 255, 255), U_DIB_RGB_COLORS, blend, bmi, std::uint32_t(bits.size()),
                               bits.data()));
     } else {
-      Add(U_EMRSTRETCHDIBITS_set(Bounds(dest), at, extent, U_POINTL{0, 0}, U_POINTL{w, h}, U_DIB_RGB_COLORS,
-                                 U_SRCCOPY, bmi, std::uint32_t(bits.size()), bits.data()));
+      Add(U_EMRSTRETCHDIBITS_set(Bounds(dest), at, extent, U_POINTL{0, 0}, U_POINTL{w, h}, U_DIB_RGB_COLORS, U_SRCCOPY,
+                                 bmi, std::uint32_t(bits.size()), bits.data()));
     }
     std::free(bmi);
   }
@@ -212,10 +213,10 @@ class TMetafileRecorder::Engine : public QPaintEngine {
     Append(out, eof);
     std::free(eof);
     auto put32 = [&](std::size_t pos, std::uint32_t v) { std::memcpy(&out[pos], &v, 4); };
-    put32(48, std::uint32_t(out.size()));   // nBytes
+    put32(48, std::uint32_t(out.size()));  // nBytes
     put32(52, std::uint32_t(count_ + 1));  // nRecords
     const std::uint16_t handles = Slots;
-    std::memcpy(&out[56], &handles, 2);     // nHandles
+    std::memcpy(&out[56], &handles, 2);  // nHandles
     return out;
   }
 
@@ -287,7 +288,8 @@ class TMetafileRecorder::Engine : public QPaintEngine {
     }
     std::uint32_t style = U_PS_SOLID;
     switch (pen_.style()) {
-      case Qt::DashLine: case Qt::CustomDashLine: style = U_PS_DASH; break;
+      case Qt::DashLine:
+      case Qt::CustomDashLine: style = U_PS_DASH; break;
       case Qt::DotLine: style = U_PS_DOT; break;
       case Qt::DashDotLine: style = U_PS_DASHDOT; break;
       case Qt::DashDotDotLine: style = U_PS_DASHDOTDOT; break;
@@ -298,10 +300,12 @@ class TMetafileRecorder::Engine : public QPaintEngine {
       return true;
     }
     style |= U_PS_GEOMETRIC;
-    style |= pen_.capStyle() == Qt::FlatCap ? U_PS_ENDCAP_FLAT : pen_.capStyle() == Qt::SquareCap ? U_PS_ENDCAP_SQUARE : U_PS_ENDCAP_ROUND;
+    style |= pen_.capStyle() == Qt::FlatCap     ? U_PS_ENDCAP_FLAT
+             : pen_.capStyle() == Qt::SquareCap ? U_PS_ENDCAP_SQUARE
+                                                : U_PS_ENDCAP_ROUND;
     style |= pen_.joinStyle() == Qt::MiterJoin || pen_.joinStyle() == Qt::SvgMiterJoin ? U_PS_JOIN_MITER
-             : pen_.joinStyle() == Qt::BevelJoin                                          ? U_PS_JOIN_BEVEL
-                                                                                          : U_PS_JOIN_ROUND;
+             : pen_.joinStyle() == Qt::BevelJoin                                       ? U_PS_JOIN_BEVEL
+                                                                                       : U_PS_JOIN_ROUND;
     PU_EXTLOGPEN elp = extlogpen_set(style, std::uint32_t(std::lround(std::min(width, 1e8))), U_BS_SOLID,
                                      Color(pen_.color()), 0, 0, nullptr);
     Replace(PenSlot, U_BLACK_PEN, U_EMREXTCREATEPEN_set(PenSlot, nullptr, 0, nullptr, elp));
@@ -316,8 +320,9 @@ class TMetafileRecorder::Engine : public QPaintEngine {
     if (const QGradient* g = brush_.gradient(); g && !g->stops().isEmpty())
       color = g->stops()[g->stops().size() / 2].second;  // gradients: their middle colour
     const bool none = !fill || style == Qt::NoBrush || color.alpha() == 0;
-    const QString key = none ? QStringLiteral("null")
-                             : QStringLiteral("%1 %2 %3").arg(int(style)).arg(color.rgba()).arg(brush_.textureImage().cacheKey());
+    const QString key =
+        none ? QStringLiteral("null")
+             : QStringLiteral("%1 %2 %3").arg(int(style)).arg(color.rgba()).arg(brush_.textureImage().cacheKey());
     if (key == brushKey_) return !none;
     brushKey_ = key;
     if (none) {
@@ -328,11 +333,14 @@ class TMetafileRecorder::Engine : public QPaintEngine {
       const QImage texture = brush_.textureImage().convertToFormat(QImage::Format_RGB32);
       if (texture.width() <= 256 && texture.height() <= 256) {
         const int w = texture.width(), h = texture.height();
-        PU_BITMAPINFO bmi = bitmapinfo_set(bitmapinfoheader_set(w, -h, 1, 32, U_BI_RGB, std::uint32_t(w * h * 4), 0, 0, 0, 0), nullptr);
+        PU_BITMAPINFO bmi =
+            bitmapinfo_set(bitmapinfoheader_set(w, -h, 1, 32, U_BI_RGB, std::uint32_t(w * h * 4), 0, 0, 0, 0), nullptr);
         std::vector<char> bits(std::size_t(w) * h * 4);
-        for (int y = 0; y < h; ++y) std::memcpy(bits.data() + std::size_t(y) * w * 4, texture.constScanLine(y), std::size_t(w) * 4);
+        for (int y = 0; y < h; ++y)
+          std::memcpy(bits.data() + std::size_t(y) * w * 4, texture.constScanLine(y), std::size_t(w) * 4);
         Replace(BrushSlot, U_WHITE_BRUSH,
-                U_EMRCREATEDIBPATTERNBRUSHPT_set(BrushSlot, U_DIB_RGB_COLORS, bmi, std::uint32_t(bits.size()), bits.data()));
+                U_EMRCREATEDIBPATTERNBRUSHPT_set(BrushSlot, U_DIB_RGB_COLORS, bmi, std::uint32_t(bits.size()),
+                                                 bits.data()));
         std::free(bmi);
         return true;
       }
@@ -520,7 +528,10 @@ int TMetafileRecorder::metric(PaintDeviceMetric metric) const {
     case PdmHeightMM: return int(std::lround(height_ * 25.4 / dpi_));
     case PdmNumColors: return INT_MAX;
     case PdmDepth: return 32;
-    case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return dpi_;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY: return dpi_;
     case PdmDevicePixelRatio: return 1;
     case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
     default: return 0;

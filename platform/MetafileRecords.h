@@ -95,9 +95,9 @@ class WmfWalker {
 };
 
 struct EmfHeader {
-  std::int32_t bounds[4] = {0, 0, 0, 0};  // device pixels, inclusive
-  std::int32_t frame[4] = {0, 0, 0, 0};   // 0.01 mm, inclusive
-  std::int32_t deviceCx = 0, deviceCy = 0;          // reference device, pixels
+  std::int32_t bounds[4] = {0, 0, 0, 0};              // device pixels, inclusive
+  std::int32_t frame[4] = {0, 0, 0, 0};               // 0.01 mm, inclusive
+  std::int32_t deviceCx = 0, deviceCy = 0;            // reference device, pixels
   std::int32_t millimetersCx = 0, millimetersCy = 0;  // reference device, mm
   std::int32_t micrometersCx = 0, micrometersCy = 0;  // 0 when the header has none
 };

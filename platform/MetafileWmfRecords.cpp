@@ -22,13 +22,15 @@ QImage DecodePackedDib(TByteView dib, std::uint32_t usage) {
   }
   if (!f.Ok()) return {};
   std::uint64_t tableBytes = 0;
-  if (bitCount <= 8) tableBytes = std::uint64_t(colors ? colors : (1u << std::min(bitCount, 8u))) * entry;
-  else if (colors) tableBytes = std::uint64_t(colors) * entry;
+  if (bitCount <= 8)
+    tableBytes = std::uint64_t(colors ? colors : (1u << std::min(bitCount, 8u))) * entry;
+  else if (colors)
+    tableBytes = std::uint64_t(colors) * entry;
   if (compression == U_BI_BITFIELDS && headerSize == 40) tableBytes += 12;
   const std::uint64_t offBits = headerSize + tableBytes;
   if (offBits > dib.size()) return {};
-  return DecodeRecordDib(dib, 0, std::uint32_t(offBits), std::uint32_t(offBits),
-                         std::uint32_t(dib.size() - offBits), usage);
+  return DecodeRecordDib(dib, 0, std::uint32_t(offBits), std::uint32_t(offBits), std::uint32_t(dib.size() - offBits),
+                         usage);
 }
 
 QPointF P16(const U_POINT16& p) { return QPointF(p.x, p.y); }
@@ -54,19 +56,58 @@ bool Player::WmfRecord(std::uint16_t function, TByteView rec) {
 
   switch (function & 0xFF) {
     case U_WMR_EOF: return false;
-    case U_WMR_SETBKCOLOR: if (!U_WMRSETBKCOLOR_get(r, &color)) return false; s_.bkColor = colorOf(color); break;
-    case U_WMR_SETBKMODE: if (!U_WMRSETBKMODE_get(r, &u)) return false; s_.bkOpaque = u == U_OPAQUE; break;
-    case U_WMR_SETMAPMODE: if (!U_WMRSETMAPMODE_get(r, &u)) return false; SetMapMode(u); break;
-    case U_WMR_SETROP2: if (!U_WMRSETROP2_get(r, &u)) return false; s_.rop2 = u; break;
-    case U_WMR_SETPOLYFILLMODE: if (!U_WMRSETPOLYFILLMODE_get(r, &u)) return false; s_.winding = u == U_WINDING; break;
-    case U_WMR_SETTEXTCOLOR: if (!U_WMRSETTEXTCOLOR_get(r, &color)) return false; s_.textColor = colorOf(color); break;
-    case U_WMR_SETTEXTALIGN: if (!U_WMRSETTEXTALIGN_get(r, &u)) return false; s_.textAlign = u; break;
-    case U_WMR_SETWINDOWORG: if (!U_WMRSETWINDOWORG_get(r, &a)) return false; s_.windowOrg = P16(a); break;
-    case U_WMR_SETWINDOWEXT: if (!U_WMRSETWINDOWEXT_get(r, &a)) return false; SetExtent(s_.windowExt, a.x, a.y); break;
-    case U_WMR_SETVIEWPORTORG: if (!U_WMRSETVIEWPORTORG_get(r, &a)) return false; s_.viewportOrg = P16(a); break;
-    case U_WMR_SETVIEWPORTEXT: if (!U_WMRSETVIEWPORTEXT_get(r, &a)) return false; SetExtent(s_.viewportExt, a.x, a.y); break;
-    case U_WMR_OFFSETWINDOWORG: if (!U_WMROFFSETWINDOWORG_get(r, &a)) return false; s_.windowOrg += P16(a); break;
-    case U_WMR_OFFSETVIEWPORTORG: if (!U_WMROFFSETVIEWPORTORG_get(r, &a)) return false; s_.viewportOrg += P16(a); break;
+    case U_WMR_SETBKCOLOR:
+      if (!U_WMRSETBKCOLOR_get(r, &color)) return false;
+      s_.bkColor = colorOf(color);
+      break;
+    case U_WMR_SETBKMODE:
+      if (!U_WMRSETBKMODE_get(r, &u)) return false;
+      s_.bkOpaque = u == U_OPAQUE;
+      break;
+    case U_WMR_SETMAPMODE:
+      if (!U_WMRSETMAPMODE_get(r, &u)) return false;
+      SetMapMode(u);
+      break;
+    case U_WMR_SETROP2:
+      if (!U_WMRSETROP2_get(r, &u)) return false;
+      s_.rop2 = u;
+      break;
+    case U_WMR_SETPOLYFILLMODE:
+      if (!U_WMRSETPOLYFILLMODE_get(r, &u)) return false;
+      s_.winding = u == U_WINDING;
+      break;
+    case U_WMR_SETTEXTCOLOR:
+      if (!U_WMRSETTEXTCOLOR_get(r, &color)) return false;
+      s_.textColor = colorOf(color);
+      break;
+    case U_WMR_SETTEXTALIGN:
+      if (!U_WMRSETTEXTALIGN_get(r, &u)) return false;
+      s_.textAlign = u;
+      break;
+    case U_WMR_SETWINDOWORG:
+      if (!U_WMRSETWINDOWORG_get(r, &a)) return false;
+      s_.windowOrg = P16(a);
+      break;
+    case U_WMR_SETWINDOWEXT:
+      if (!U_WMRSETWINDOWEXT_get(r, &a)) return false;
+      SetExtent(s_.windowExt, a.x, a.y);
+      break;
+    case U_WMR_SETVIEWPORTORG:
+      if (!U_WMRSETVIEWPORTORG_get(r, &a)) return false;
+      s_.viewportOrg = P16(a);
+      break;
+    case U_WMR_SETVIEWPORTEXT:
+      if (!U_WMRSETVIEWPORTEXT_get(r, &a)) return false;
+      SetExtent(s_.viewportExt, a.x, a.y);
+      break;
+    case U_WMR_OFFSETWINDOWORG:
+      if (!U_WMROFFSETWINDOWORG_get(r, &a)) return false;
+      s_.windowOrg += P16(a);
+      break;
+    case U_WMR_OFFSETVIEWPORTORG:
+      if (!U_WMROFFSETVIEWPORTORG_get(r, &a)) return false;
+      s_.viewportOrg += P16(a);
+      break;
     case U_WMR_SCALEWINDOWEXT:
       if (!U_WMRSCALEWINDOWEXT_get(r, &a, &b)) return false;
       ScaleExtent(s_.windowExt, b.x, a.x, b.y, a.y);
@@ -75,7 +116,10 @@ bool Player::WmfRecord(std::uint16_t function, TByteView rec) {
       if (!U_WMRSCALEVIEWPORTEXT_get(r, &a, &b)) return false;
       ScaleExtent(s_.viewportExt, b.x, a.x, b.y, a.y);
       break;
-    case U_WMR_MOVETO: if (!U_WMRMOVETO_get(r, &a)) return false; s_.current = P16(a); break;
+    case U_WMR_MOVETO:
+      if (!U_WMRMOVETO_get(r, &a)) return false;
+      s_.current = P16(a);
+      break;
     case U_WMR_LINETO: {
       if (!U_WMRLINETO_get(r, &a)) return false;
       QPainterPath path(s_.current);
@@ -91,16 +135,27 @@ bool Player::WmfRecord(std::uint16_t function, TByteView rec) {
         return false;
       ClipRect(R16(box), (function & 0xFF) == U_WMR_EXCLUDECLIPRECT);
       break;
-    case U_WMR_ARC: if (!U_WMRARC_get(r, &a, &b, &box)) return false; ArcShape(R16(box), P16(a), P16(b), 0); break;
-    case U_WMR_CHORD: if (!U_WMRCHORD_get(r, &a, &b, &box)) return false; ArcShape(R16(box), P16(a), P16(b), 1); break;
-    case U_WMR_PIE: if (!U_WMRPIE_get(r, &a, &b, &box)) return false; ArcShape(R16(box), P16(a), P16(b), 2); break;
+    case U_WMR_ARC:
+      if (!U_WMRARC_get(r, &a, &b, &box)) return false;
+      ArcShape(R16(box), P16(a), P16(b), 0);
+      break;
+    case U_WMR_CHORD:
+      if (!U_WMRCHORD_get(r, &a, &b, &box)) return false;
+      ArcShape(R16(box), P16(a), P16(b), 1);
+      break;
+    case U_WMR_PIE:
+      if (!U_WMRPIE_get(r, &a, &b, &box)) return false;
+      ArcShape(R16(box), P16(a), P16(b), 2);
+      break;
     case U_WMR_ELLIPSE:
     case U_WMR_RECTANGLE: {
       const bool ellipse = (function & 0xFF) == U_WMR_ELLIPSE;
       if (!(ellipse ? U_WMRELLIPSE_get(r, &box) : U_WMRRECTANGLE_get(r, &box))) return false;
       QPainterPath path;
-      if (ellipse) path.addEllipse(R16(box).normalized());
-      else path.addRect(R16(box).normalized());
+      if (ellipse)
+        path.addEllipse(R16(box).normalized());
+      else
+        path.addRect(R16(box).normalized());
       Shape(path, true, true);
       break;
     }
@@ -117,7 +172,10 @@ bool Player::WmfRecord(std::uint16_t function, TByteView rec) {
       PatBlt(QRectF(P16(a), QSizeF(b.x, b.y)), rop);
       break;
     case U_WMR_SAVEDC: SaveDC(); break;
-    case U_WMR_RESTOREDC: if (!U_WMRRESTOREDC_get(r, &i16)) return false; RestoreDC(i16); break;
+    case U_WMR_RESTOREDC:
+      if (!U_WMRRESTOREDC_get(r, &i16)) return false;
+      RestoreDC(i16);
+      break;
     case U_WMR_POLYGON:
     case U_WMR_POLYLINE: {
       const char* data = nullptr;
@@ -147,7 +205,8 @@ bool Player::WmfRecord(std::uint16_t function, TByteView rec) {
       std::size_t next = 0;
       for (std::size_t k = 0; k < u; ++k) {
         QPolygonF poly;
-        for (std::size_t n = cf.U16(2 * k); n > 0; --n, ++next) poly << QPointF(pts.I16(4 * next), pts.I16(4 * next + 2));
+        for (std::size_t n = cf.U16(2 * k); n > 0; --n, ++next)
+          poly << QPointF(pts.I16(4 * next), pts.I16(4 * next + 2));
         path.addPolygon(poly);
         path.closeSubpath();
       }
@@ -158,7 +217,8 @@ bool Player::WmfRecord(std::uint16_t function, TByteView rec) {
       const char* text = nullptr;
       if (!U_WMRTEXTOUT_get(r, &a, &i16, &text)) return false;
       if (i16 < 0 || !inside(text, std::size_t(i16))) return false;
-      Text(P16(a), DecodeSingleByte(TByteView(reinterpret_cast<const std::uint8_t*>(text), std::size_t(i16)), s_.font.charset),
+      Text(P16(a),
+           DecodeSingleByte(TByteView(reinterpret_cast<const std::uint8_t*>(text), std::size_t(i16)), s_.font.charset),
            {}, 0, QRectF());
       break;
     }
@@ -173,16 +233,19 @@ bool Player::WmfRecord(std::uint16_t function, TByteView rec) {
         for (int k = 0; k < i16; ++k) advances.push_back(df.I16(2 * std::size_t(k)));
       }
       const QRectF rect = (u & (U_ETO_OPAQUE | U_ETO_CLIPPED)) ? R16(box) : QRectF();
-      Text(P16(a), DecodeSingleByte(TByteView(reinterpret_cast<const std::uint8_t*>(text), std::size_t(i16)), s_.font.charset),
+      Text(P16(a),
+           DecodeSingleByte(TByteView(reinterpret_cast<const std::uint8_t*>(text), std::size_t(i16)), s_.font.charset),
            advances, u, rect);
       break;
     }
     case U_WMR_STRETCHDIB: {
       if (!U_WMRSTRETCHDIB_get(r, &a, &b, &c, &d, &u, &rop, &dib)) return false;
       if (!dib || !inside(dib, 0)) return true;
-      const QImage image = DecodePackedDib(TByteView(reinterpret_cast<const std::uint8_t*>(dib), std::size_t(end - dib)), u);
+      const QImage image =
+          DecodePackedDib(TByteView(reinterpret_cast<const std::uint8_t*>(dib), std::size_t(end - dib)), u);
       QRectF src(P16(c), QSizeF(d.x, d.y));
-      if (!image.isNull() && Fields(TByteView(reinterpret_cast<const std::uint8_t*>(dib), std::size_t(end - dib))).I32(8) > 0)
+      if (!image.isNull() &&
+          Fields(TByteView(reinterpret_cast<const std::uint8_t*>(dib), std::size_t(end - dib))).I32(8) > 0)
         src.moveTop(image.height() - src.bottom());
       Image(QRectF(P16(a), QSizeF(b.x, b.y)), image, src, rop);
       break;
@@ -200,7 +263,8 @@ bool Player::WmfRecord(std::uint16_t function, TByteView rec) {
         break;
       }
       if (!inside(dib, 0)) return true;
-      const QImage image = DecodePackedDib(TByteView(reinterpret_cast<const std::uint8_t*>(dib), std::size_t(end - dib)), 0);
+      const QImage image =
+          DecodePackedDib(TByteView(reinterpret_cast<const std::uint8_t*>(dib), std::size_t(end - dib)), 0);
       Image(dest, image, QRectF(P16(c), QSizeF(d.x, d.y)), rop);
       break;
     }
@@ -237,7 +301,8 @@ bool Player::WmfRecord(std::uint16_t function, TByteView rec) {
       GdiObject o;
       o.kind = GdiObject::Brush;
       if (U_WMRDIBCREATEPATTERNBRUSH_get(r, &style, &u, &bm16, &dib) && dib && inside(dib, 0))
-        o.brush.pattern = DecodePackedDib(TByteView(reinterpret_cast<const std::uint8_t*>(dib), std::size_t(end - dib)), u);
+        o.brush.pattern =
+            DecodePackedDib(TByteView(reinterpret_cast<const std::uint8_t*>(dib), std::size_t(end - dib)), u);
       o.brush.kind = o.brush.pattern.isNull() ? BrushState::Solid : BrushState::Pattern;
       o.brush.color = Qt::gray;
       WmfSlot(o);
@@ -259,12 +324,16 @@ bool Player::WmfRecord(std::uint16_t function, TByteView rec) {
       o.font.charset = ff.U8(13);
       QByteArray face;
       for (std::size_t k = 18; k < 18 + 32 && ff.Has(k, 1) && ff.U8(k) != 0; ++k) face.append(char(ff.U8(k)));
-      o.font.face = DecodeSingleByte(TByteView(reinterpret_cast<const std::uint8_t*>(face.constData()), std::size_t(face.size())), 0);
+      o.font.face = DecodeSingleByte(
+          TByteView(reinterpret_cast<const std::uint8_t*>(face.constData()), std::size_t(face.size())), 0);
       WmfSlot(o);
       break;
     }
-    case U_WMR_CREATEPALETTE: case U_WMR_CREATEPATTERNBRUSH: case U_WMR_CREATEREGION:
-    case U_WMR_CREATEBITMAPINDIRECT: case U_WMR_CREATEBITMAP:
+    case U_WMR_CREATEPALETTE:
+    case U_WMR_CREATEPATTERNBRUSH:
+    case U_WMR_CREATEREGION:
+    case U_WMR_CREATEBITMAPINDIRECT:
+    case U_WMR_CREATEBITMAP:
       WmfSlot(GdiObject{});  // takes a slot in the object table, not drawn
       break;
     default: break;  // not drawn

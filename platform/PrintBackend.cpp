@@ -153,16 +153,14 @@ struct KnownBin {
   int Id;
 };
 constexpr KnownBin kKnownBins[] = {
-    {"auto", 7},     {"main", 1},          {"top", 1},        {"tray-1", 1},         {"bottom", 2},
-    {"tray-2", 2},   {"middle", 3},        {"tray-3", 3},     {"manual", 4},         {"by-pass-tray", 4},
-    {"envelope", 5}, {"large-capacity", 11}, {"main-roll", 8}, {"alternate", 2},
+    {"auto", 7},      {"main", 1},      {"top", 1},    {"tray-1", 1},       {"bottom", 2},   {"tray-2", 2},
+    {"middle", 3},    {"tray-3", 3},    {"manual", 4}, {"by-pass-tray", 4}, {"envelope", 5}, {"large-capacity", 11},
+    {"main-roll", 8}, {"alternate", 2},
 };
 
 int TenthsOf(int hundredths) { return (hundredths + 5) / 10; }
 
-bool Contains(ipp_attribute_t* attr, const char* value) {
-  return attr && ippContainsString(attr, value);
-}
+bool Contains(ipp_attribute_t* attr, const char* value) { return attr && ippContainsString(attr, value); }
 
 // "8.5 x 11 \"" reads better as "8.5 x 11 in".
 std::string CleanName(const char* text) {
@@ -177,8 +175,8 @@ std::string CleanName(const char* text) {
   return out;
 }
 
-void ReadPapers(const Connection& c, const Dest& d, std::vector<TPrinterPaper>& papers,
-                TSize& maxExtent, TSize& minExtent) {
+void ReadPapers(const Connection& c, const Dest& d, std::vector<TPrinterPaper>& papers, TSize& maxExtent,
+                TSize& minExtent) {
   ipp_attribute_t* media = cupsFindDestSupported(c.get(), d.dest(), d.info(), "media");
   int count = media ? ippGetCount(media) : 0;
   int nextKind = DMPAPER_USER + 1;
@@ -209,8 +207,8 @@ void ReadPapers(const Connection& c, const Dest& d, std::vector<TPrinterPaper>& 
     TPrinterPaper paper;
     paper.Media = name;
     if (haveSize)
-      paper.Margins = TRect(std::max(0, size.left), std::max(0, size.top), std::max(0, size.right),
-                            std::max(0, size.bottom));
+      paper.Margins =
+          TRect(std::max(0, size.left), std::max(0, size.top), std::max(0, size.right), std::max(0, size.bottom));
     const KnownPaper* known = KnownPaperForSize(width, height);
     if (known && std::find(usedKinds.begin(), usedKinds.end(), known->Kind) == usedKinds.end()) {
       paper.Kind = known->Kind;
@@ -547,15 +545,14 @@ bool TPrinter::ReadState(TPrinterState& state) const {
   Connection c;
   if (!c) return false;
   char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                   name_.c_str());
-  static const char* const kAttrs[] = {"printer-state",          "printer-state-reasons", "queued-job-count",
-                                       "printer-make-and-model", "device-uri",            "printer-info",
-                                       "printer-location"};
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", name_.c_str());
+  static const char* const kAttrs[] = {
+      "printer-state", "printer-state-reasons", "queued-job-count", "printer-make-and-model",
+      "device-uri",    "printer-info",          "printer-location"};
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(kAttrs)),
-                nullptr, kAttrs);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(kAttrs)), nullptr,
+                kAttrs);
   ipp_t* response = cupsDoRequest(c.get(), request, "/");
   if (!response || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
     ippDelete(response);

@@ -72,8 +72,8 @@ struct TPrinterSettings {
   std::uint32_t Fields = 0;
   int Orientation = DMORIENT_PORTRAIT;
   int PaperSize = DMPAPER_LETTER;  // paper kind
-  int PaperLength = 0;  // tenths of a mm; with PaperWidth, when both are above 0
-  int PaperWidth = 0;   // they override PaperSize (a custom size)
+  int PaperLength = 0;             // tenths of a mm; with PaperWidth, when both are above 0
+  int PaperWidth = 0;              // they override PaperSize (a custom size)
   int Copies = 1;
   int DefaultSource = DMBIN_AUTO;
   int PrintQuality = 300;  // dots per inch
@@ -92,9 +92,9 @@ struct TPrinterEntry {
 struct TPrinterPaper {
   int Kind = 0;
   std::string Name;
-  int Width = 0;   // tenths of a mm, portrait
+  int Width = 0;  // tenths of a mm, portrait
   int Height = 0;
-  TRect Margins;   // unprintable margins, hundredths of a mm, portrait
+  TRect Margins;      // unprintable margins, hundredths of a mm, portrait
   std::string Media;  // the spooler's media name
 };
 

@@ -112,8 +112,8 @@ int TPrintJob::StartDoc(const std::string& title, const std::string& outputFile)
   if (toFile_) {
     out->file = std::make_unique<QSaveFile>(ToQ(outputFile));
     if (!out->file->open(QIODevice::WriteOnly)) {
-      lastError_ = Format(GraphicsMessages::CannotCreateFile, outputFile.c_str(),
-                          FromQ(out->file->errorString()).c_str());
+      lastError_ =
+          Format(GraphicsMessages::CannotCreateFile, outputFile.c_str(), FromQ(out->file->errorString()).c_str());
       return 0;
     }
     device = out->file.get();
@@ -145,10 +145,10 @@ int TPrintJob::StartDoc(const std::string& title, const std::string& outputFile)
       std::snprintf(buf, sizeof buf, "%d", std::min(s.Copies, 9999));
       numOptions = cupsAddOption("copies", buf, numOptions, &options);
       if (s.Fields & DM_COLLATE)
-        numOptions = cupsAddOption("multiple-document-handling",
-                                   s.Collate ? "separate-documents-collated-copies"
-                                             : "separate-documents-uncollated-copies",
-                                   numOptions, &options);
+        numOptions =
+            cupsAddOption("multiple-document-handling",
+                          s.Collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies",
+                          numOptions, &options);
     }
     if (s.Fields & DM_DUPLEX)
       numOptions = cupsAddOption("sides",
@@ -157,8 +157,8 @@ int TPrintJob::StartDoc(const std::string& title, const std::string& outputFile)
                                                                 : "one-sided",
                                  numOptions, &options);
     if (s.Fields & DM_COLOR)
-      numOptions = cupsAddOption("print-color-mode", s.Color == DMCOLOR_MONOCHROME ? "monochrome" : "color",
-                                 numOptions, &options);
+      numOptions = cupsAddOption("print-color-mode", s.Color == DMCOLOR_MONOCHROME ? "monochrome" : "color", numOptions,
+                                 &options);
     if ((s.Fields & DM_PRINTQUALITY) &&
         std::find(resolutions_.begin(), resolutions_.end(), s.PrintQuality) != resolutions_.end()) {
       std::snprintf(buf, sizeof buf, "%ddpi", s.PrintQuality);
@@ -243,8 +243,7 @@ bool TPrintJob::EndDoc() {
     if (reason.empty() && !file.commit()) reason = FromQ(file.errorString());
     if (!reason.empty()) file.cancelWriting();
     ok = reason.empty();
-    if (!ok)
-      lastError_ = Format(GraphicsMessages::CannotCreateFile, FromQ(file.fileName()).c_str(), reason.c_str());
+    if (!ok) lastError_ = Format(GraphicsMessages::CannotCreateFile, FromQ(file.fileName()).c_str(), reason.c_str());
   } else {
     out_->gray.reset();
     out_->writer.reset();
@@ -253,8 +252,8 @@ bool TPrintJob::EndDoc() {
     Dest d(c, printerName_);
     ok = bool(d) && temp.seek(0);
     if (ok)
-      ok = cupsStartDestDocument(c.get(), d.dest(), d.info(), jobId_, title_.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
-                                 1) == HTTP_STATUS_CONTINUE;
+      ok = cupsStartDestDocument(c.get(), d.dest(), d.info(), jobId_, title_.c_str(), CUPS_FORMAT_PDF, 0, nullptr, 1) ==
+           HTTP_STATUS_CONTINUE;
     if (ok) {
       char buf[65536];
       qint64 n = 0;

@@ -158,8 +158,8 @@ bool ConnectPrinter(const std::string& uri, std::string& name, std::string& erro
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(kAttrs)),
-                  nullptr, kAttrs);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(kAttrs)), nullptr,
+                  kAttrs);
     ipp_t* response = cupsDoRequest(http, request, resource);
     const bool answered = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
     const bool isPrinter = answered && ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);

@@ -33,8 +33,7 @@ class Connection {
  public:
   Connection() {
     if (SchedulerUnanswered()) return;
-    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMsec,
-                         nullptr);
+    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMsec, nullptr);
     if (http_) watch_.Attach(http_, ServerName());
   }
   ~Connection() {

@@ -43,8 +43,8 @@ TReadableFile::TReadableFile(const std::string& fileName, std::int64_t maxSize)
     if (S_ISDIR(st.st_mode)) refuse(std::strerror(EISDIR));
     if (!S_ISREG(st.st_mode)) refuse(Format(ReadableFileMessages::NotRegularFile, KindOf(st.st_mode)));
     if (maxSize_ > 0 && st.st_size > maxSize_)
-      refuse(Format(ReadableFileMessages::TooLarge, static_cast<long long>(st.st_size),
-                    static_cast<long long>(maxSize_)));
+      refuse(
+          Format(ReadableFileMessages::TooLarge, static_cast<long long>(st.st_size), static_cast<long long>(maxSize_)));
   };
   // Looked at by name first, so that a device is never opened at all; then
   // opened without blocking (the name may have changed in between) and
@@ -63,7 +63,6 @@ TReadableFile::TReadableFile(const std::string& fileName, std::int64_t maxSize)
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) refuse(std::strerror(errno));
   size_ = st.st_size;
-
 }
 
 TReadableFile::~TReadableFile() {

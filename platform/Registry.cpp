@@ -80,8 +80,7 @@ QString Group(const std::string& normalizedPath) { return Escape(normalizedPath)
 
 bool IsBelow(const std::string& path, const std::string& parent) {
   if (parent.empty()) return !path.empty();
-  return path.size() > parent.size() + 1 && path.compare(0, parent.size(), parent) == 0 &&
-         path[parent.size()] == '\\';
+  return path.size() > parent.size() + 1 && path.compare(0, parent.size(), parent) == 0 && path[parent.size()] == '\\';
 }
 
 // Every stored key path.
@@ -107,8 +106,7 @@ std::string RegistryFile() {
   return FromQ(base + QStringLiteral("/ArdelSorvan/registry.ini"));
 }
 
-TRegistry::TRegistry()
-    : settings_(std::make_unique<QSettings>(ToQ(RegistryFile()), QSettings::IniFormat)) {}
+TRegistry::TRegistry() : settings_(std::make_unique<QSettings>(ToQ(RegistryFile()), QSettings::IniFormat)) {}
 
 TRegistry::~TRegistry() = default;
 

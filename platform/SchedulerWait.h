@@ -16,10 +16,10 @@ typedef struct _http_s http_t;
 
 namespace PrintBackend {
 
-inline constexpr int SchedulerAnswerMsec = 10000;  // the longest wait for one answer
-inline constexpr int SchedulerPollMsec = 100;      // how often a wait looks up
+inline constexpr int SchedulerAnswerMsec = 10000;     // the longest wait for one answer
+inline constexpr int SchedulerPollMsec = 100;         // how often a wait looks up
 inline constexpr int SchedulerWindowDelayMsec = 400;  // a wait longer than this shows the window
-inline constexpr int SchedulerQuietMsec = 15000;   // connections fail at once this long after a wait ended
+inline constexpr int SchedulerQuietMsec = 15000;      // connections fail at once this long after a wait ended
 
 namespace SchedulerMessages {
 inline constexpr const char* Waiting = "Waiting for the print scheduler (%s) to answer...";

@@ -71,8 +71,7 @@ int MulDiv(int number, int numerator, int denominator) {
 }
 
 TRect IntersectRect(const TRect& a, const TRect& b) {
-  TRect r(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-          std::min(a.Bottom, b.Bottom));
+  TRect r(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom));
   if (r.IsEmpty()) return TRect();
   return r;
 }

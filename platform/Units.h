@@ -13,9 +13,7 @@ constexpr int kHiMetricPerInch = 2540;  // hundredths of a millimetre
 inline int LoMetricToPixels(int loMetric, int pixelsPerInch) {
   return MulDiv(loMetric, pixelsPerInch, kLoMetricPerInch);
 }
-inline int PixelsToLoMetric(int pixels, int pixelsPerInch) {
-  return MulDiv(pixels, kLoMetricPerInch, pixelsPerInch);
-}
+inline int PixelsToLoMetric(int pixels, int pixelsPerInch) { return MulDiv(pixels, kLoMetricPerInch, pixelsPerInch); }
 inline int HiMetricToPixels(int hiMetric, int pixelsPerInch) {
   return MulDiv(hiMetric, pixelsPerInch, kHiMetricPerInch);
 }

@@ -138,9 +138,7 @@ void TfmPageChooser::Select(int columns, int rows, bool grow) {
   InvalidateClient(TextLineRect());
 }
 
-void TfmPageChooser::InvalidateClient(const TRect& clientRect) {
-  update(ToQ(clientRect).translated(kFrame, kFrame));
-}
+void TfmPageChooser::InvalidateClient(const TRect& clientRect) { update(ToQ(clientRect).translated(kFrame, kFrame)); }
 
 std::string TfmPageChooser::Text() const {
   if (selColumns_ <= 0 || selRows_ <= 0) return dxPSPreviewDialogTexts::Cancel;

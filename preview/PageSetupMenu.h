@@ -36,8 +36,7 @@ class TdxPSPageSetupMenuBuilder : public TdxObject {
  public:
   // Removes the menu's items and makes them again for the manager's styles
   // (nothing without a manager).
-  virtual void BuildPageSetupMenu(QMenu& menu, TdxPrintStyleManager* manager,
-                                  const TdxPageSetupMenuHandlers& handlers);
+  virtual void BuildPageSetupMenu(QMenu& menu, TdxPrintStyleManager* manager, const TdxPageSetupMenuHandlers& handlers);
   // Checks the item of the manager's current style (when the menu opens).
   virtual void UpdatePageSetupMenu(QMenu& menu, TdxPrintStyleManager* manager);
 };

@@ -18,8 +18,7 @@
 
 namespace T = dxPSPreviewDialogTexts;
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 TdxfmOptions::TdxfmOptions(QWidget* parent) : TdxPSDialogForm(parent) {
   TFont font;
@@ -104,7 +103,8 @@ void TdxfmOptions::CreateControls() {
     ui_.colorBox->showPopup();
   };
 
-  for (QCheckBox* box : {ui_.chbxShowMargins, ui_.chbxShowMarginsHints, ui_.chbxShowMarginsHintsWhileDragging, ui_.chbxZoomOnRoll})
+  for (QCheckBox* box :
+       {ui_.chbxShowMargins, ui_.chbxShowMarginsHints, ui_.chbxShowMarginsHintsWhileDragging, ui_.chbxZoomOnRoll})
     QObject::connect(box, &QCheckBox::toggled, this, [this] { MarkChanged(); });
   QObject::connect(ui_.cbxMeasurementUnits, &QComboBox::currentIndexChanged, this, [this] { MarkChanged(); });
   ui_.colorBox->OnChange = [this](TdxPSColorCombo&) { MarkChanged(); };

@@ -221,14 +221,10 @@ class TCustomdxPreview::AutoScroller : public QObject {
  protected:
   bool eventFilter(QObject* object, QEvent* e) override {
     switch (e->type()) {
-      case QEvent::MouseMove:
-        PointerAt(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
-        return true;
+      case QEvent::MouseMove: PointerAt(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()); return true;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
-      case QEvent::Wheel:
-        Quit();
-        return true;
+      case QEvent::Wheel: Quit(); return true;
       case QEvent::MouseButtonRelease:
         // Releasing the middle button before the pointer left the indicator
         // keeps the mode on: the user clicked rather than dragged.
@@ -258,8 +254,7 @@ class TCustomdxPreview::AutoScroller : public QObject {
       }
       case QEvent::KeyRelease:
       case QEvent::ShortcutOverride:
-      case QEvent::Shortcut:
-        return true;
+      case QEvent::Shortcut: return true;
       case QEvent::Close:
         if (object == preview_->window()) {
           closeRequested_ = true;

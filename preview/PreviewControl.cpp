@@ -33,9 +33,9 @@
 using namespace PreviewControlHelpers;
 
 namespace {
-constexpr int kLineSize = 30;           // pixels scrolled by one line
-constexpr int kHintDelay = 500;         // ms before a margin hint shows
-constexpr int kHintCheckInterval = 500; // ms between checks whether to remove it
+constexpr int kLineSize = 30;            // pixels scrolled by one line
+constexpr int kHintDelay = 500;          // ms before a margin hint shows
+constexpr int kHintCheckInterval = 500;  // ms between checks whether to remove it
 
 // clBtnShadow lightened by a third towards white (the ultra-flat background).
 TColor LightenedBtnShadow() {
@@ -553,9 +553,7 @@ void TCustomdxPreview::ScrollTo(int left, int top) {
 void TCustomdxPreview::SetLeftPos(int value) { ScrollTo(value, topPos_); }
 void TCustomdxPreview::SetTopPos(int value) { ScrollTo(leftPos_, value); }
 
-void TCustomdxPreview::ScrollLines(int dx, int dy) {
-  ScrollTo(leftPos_ + dx * kLineSize, topPos_ + dy * kLineSize);
-}
+void TCustomdxPreview::ScrollLines(int dx, int dy) { ScrollTo(leftPos_ + dx * kLineSize, topPos_ + dy * kLineSize); }
 
 void TCustomdxPreview::ScrollBarMoved(Qt::Orientation orientation, int value) {
   if (settingScrollBars_) return;
@@ -727,8 +725,7 @@ void TCustomdxPreview::EndUpdate() {
 void TCustomdxPreview::Loaded() {
   loading_ = false;
   DoCalcPageCount();
-  if ((optionsBehavior_ & dxBit(pobStoreInRegistry)) && !registryPath_.empty())
-    LoadFromRegistry(registryPath_);
+  if ((optionsBehavior_ & dxBit(pobStoreInRegistry)) && !registryPath_.empty()) LoadFromRegistry(registryPath_);
 }
 
 void TCustomdxPreview::InvalidatePages() {

@@ -78,8 +78,7 @@ using TdxPreviewOptionsView = unsigned;
 using TdxPreviewOptionsZoom = unsigned;
 
 inline constexpr TdxPreviewOptionsBehavior dxDefaultPreviewOptionsBehavior =
-    dxBit(pobAllowDragMargins) | dxBit(pobKeyNavigation) | dxBit(pobThumbTracking) |
-    dxBit(pobAutoSwapMargins);
+    dxBit(pobAllowDragMargins) | dxBit(pobKeyNavigation) | dxBit(pobThumbTracking) | dxBit(pobAutoSwapMargins);
 inline constexpr TdxPreviewOptionsHint dxDefaultPreviewOptionsHint = dxBitsUpTo(pohShowOnScroll);
 inline constexpr TdxPreviewOptionsStore dxDefaultPreviewOptionsStore = dxBit(posZoom);
 inline constexpr TdxPreviewOptionsView dxDefaultPreviewOptionsView = dxBitsUpTo(povPageSelection);
@@ -481,8 +480,7 @@ class TCustomdxPreview : public QWidget {
   std::function<void(TCustomdxPreview& sender, TdxPreviewMargin& margin)> OnMarginChanged;
   std::function<void(TCustomdxPreview& sender)> OnCalcPageCount;
   std::function<void(TCustomdxPreview& sender, bool& canShowHint)> OnCanShowMarginHint;
-  std::function<void(TCustomdxPreview& sender, TCanvas& canvas, const TRect& rect, int pageIndex)>
-      OnDrawPageBackground;
+  std::function<void(TCustomdxPreview& sender, TCanvas& canvas, const TRect& rect, int pageIndex)> OnDrawPageBackground;
   std::function<void(TCustomdxPreview& sender, TCanvas& canvas, TRect& rect, int pageIndex)> OnDrawPageContent;
   std::function<void(TCustomdxPreview& sender, int startPage, int endPage, std::string& hint)> OnGetPageNumberHint;
   std::function<void(TCustomdxPreview& sender, int pageIndex)> OnSelectedPageChanging;

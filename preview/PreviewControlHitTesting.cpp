@@ -30,7 +30,7 @@
 using namespace PreviewControlHelpers;
 
 namespace {
-constexpr int kMarginHitZone = 3;       // pixels on each side of a margin line
+constexpr int kMarginHitZone = 3;  // pixels on each side of a margin line
 }  // namespace
 
 TRect TCustomdxPreview::PageCell(int index) const {

@@ -29,8 +29,8 @@
 using namespace PreviewControlHelpers;
 
 namespace {
-constexpr int kHintLifetime = 10000;    // ms a margin hint stays at most
-constexpr int kHintOffset = 5;          // pixels between a margin line and its hint
+constexpr int kHintLifetime = 10000;  // ms a margin hint stays at most
+constexpr int kHintOffset = 5;        // pixels between a margin line and its hint
 }  // namespace
 
 // ---------------------------------------------------------------------------

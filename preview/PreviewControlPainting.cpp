@@ -251,9 +251,8 @@ void TCustomdxPreview::PaintDragLine(QPainter& painter) {
   if (!margin) return;
   const int page = MarginPageIndex();
   if (page >= PageCount()) return;
-  const QRect strip =
-      ToQRect(IntersectRect(MarginLineRect(*margin, margin->dragPos_), pages_[page].Bounds)) &
-      QRect(0, 0, ClientWidth(), ClientHeight());
+  const QRect strip = ToQRect(IntersectRect(MarginLineRect(*margin, margin->dragPos_), pages_[page].Bounds)) &
+                      QRect(0, 0, ClientWidth(), ClientHeight());
   if (strip.isEmpty()) return;
   if (dragSnapshot_.isNull()) {
     // A cosmetic pen: one device pixel thin.

@@ -41,8 +41,7 @@ bool dxPSMouseWheelPresent() {
   if (WheelOverride()) return *WheelOverride();
   const QList<const QInputDevice*> devices = QInputDevice::devices();
   for (const QInputDevice* device : devices) {
-    if (device->type() == QInputDevice::DeviceType::Mouse &&
-        device->hasCapability(QInputDevice::Capability::Scroll))
+    if (device->type() == QInputDevice::DeviceType::Mouse && device->hasCapability(QInputDevice::Capability::Scroll))
       return true;
   }
   // A system that lists no mouse at all (a virtual display) is taken to have

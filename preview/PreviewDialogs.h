@@ -134,7 +134,6 @@ const TCustomImageList& dxPSPageChooserImages();
 
 // ---- Modal dialogs ------------------------------------------------------------------
 
-
 // A fixed-size engine dialog that runs modally: buttons close it with their
 // modal result, Enter clicks the focused push button or else the default
 // button, Esc clicks the cancel button, closing the window cancels.

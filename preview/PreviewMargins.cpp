@@ -64,7 +64,7 @@ std::string dxPreviewLengthText(int tenthsOfMM, TdxPreviewMeasurementUnits units
 
 namespace {
 const char* const kMarginCaptions[7] = {"Left Margin", "Top Margin", "Right Margin", "Bottom Margin",
-                                         "Gutter",      "Header",     "Footer"};
+                                        "Gutter",      "Header",     "Footer"};
 const char* const kMarginKindNames[7] = {"pmLeft", "pmTop", "pmRight", "pmBottom", "pmGutter", "pmHeader", "pmFooter"};
 const int kMarginDefaults[7] = {254, 254, 254, 254, 0, 127, 127};
 }  // namespace
@@ -267,8 +267,7 @@ void TdxPreviewPageBackground::DoChange(TdxBackgroundParams codes) {
 // ---------------------------------------------------------------------------
 // TdxPreviewHintWindow
 
-TdxPreviewHintWindow::TdxPreviewHintWindow(QWidget* owner)
-    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint) {
+TdxPreviewHintWindow::TdxPreviewHintWindow(QWidget* owner) : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   QFont f = QApplication::font("QStatusBar");

@@ -73,7 +73,7 @@ struct MarginCaption {
   int Width;
 };
 constexpr MarginCaption kMarginCaptions[] = {
-    {pmLeft, "Left:", 40},    {pmTop, "Top:", 40},        {pmRight, "Right:", 50},
+    {pmLeft, "Left:", 40},     {pmTop, "Top:", 40},       {pmRight, "Right:", 50},
     {pmBottom, "Bottom:", 60}, {pmHeader, "Header:", 50}, {pmFooter, "Footer:", 50},
 };
 constexpr int kMarginValueWidth = 70;
@@ -267,9 +267,7 @@ void TCustomdxPSPreviewWindow::ConnectPreviews() {
   preview_->OnDrawPageContent = [this](TCustomdxPreview&, TCanvas& canvas, TRect& rect, int page) {
     PaintPage(canvas, page, rect);
   };
-  preview_->OnSelectingPage = [this](TCustomdxPreview&, int page, bool& canSelect) {
-    canSelect = CanSelectPage(page);
-  };
+  preview_->OnSelectingPage = [this](TCustomdxPreview&, int page, bool& canSelect) { canSelect = CanSelectPage(page); };
   preview_->OnSelectedPageChanged = [this](TCustomdxPreview&, int page) { PreviewSelectedPageChanged(page); };
   preview_->OnMarginChanged = [this](TCustomdxPreview&, TdxPreviewMargin& margin) { MarginChanged(margin); };
   preview_->OnDragMargin = [this](TCustomdxPreview&, TdxPreviewMargin& margin) {
@@ -314,7 +312,8 @@ void TCustomdxPSPreviewWindow::SetComponentPrinter(TCustomdxComponentPrinter* pr
   if (!key.empty()) LoadFromRegistry(key);
   LayoutPanes();
   InitializeFromPage();
-  if (TBasedxReportLink* link = ReportLink()) marginsInPrintableArea_ = link->RealPrinterPage().MarginsInPrintableArea();
+  if (TBasedxReportLink* link = ReportLink())
+    marginsInPrintableArea_ = link->RealPrinterPage().MarginsInPrintableArea();
   UpdateStatusText();
   RebuildPrintStyles();
 }
@@ -456,7 +455,8 @@ void TCustomdxPSPreviewWindow::ApplyOptions(const TdxPreviewOptions& options) {
   ScopeExit end([this] { EndUpdate(); });
   if (!dxPSIsDesignTime) {
     const TRect& b = options.Bounds;
-    if (!b.IsEmpty()) setGeometry(b.Left, b.Top, std::max(b.Width(), minimumWidth()), std::max(b.Height(), minimumHeight()));
+    if (!b.IsEmpty())
+      setGeometry(b.Left, b.Top, std::max(b.Width(), minimumWidth()), std::max(b.Height(), minimumHeight()));
     SetEnableOptions(options.EnableOptions);
     helpContext_ = options.HelpContext;
     SetVisibleOptions(options.VisibleOptions);
@@ -562,9 +562,7 @@ void TCustomdxPSPreviewWindow::SetShowStatusBar(bool value) {
   UpdateControls();
 }
 
-bool TCustomdxPSPreviewWindow::ShowMargins() const {
-  return preview_->OptionsView() & dxBit(povMargins);
-}
+bool TCustomdxPSPreviewWindow::ShowMargins() const { return preview_->OptionsView() & dxBit(povMargins); }
 
 void TCustomdxPSPreviewWindow::SetShowMargins(bool value) {
   const auto view = preview_->OptionsView();
@@ -697,8 +695,7 @@ void TCustomdxPSPreviewWindow::UpdateControls() {
   UpdateCaption();
   auto behavior = preview_->OptionsBehavior();
   const bool drag = CanChangeMargins();
-  preview_->SetOptionsBehavior(drag ? behavior | dxBit(pobAllowDragMargins)
-                                    : behavior & ~dxBit(pobAllowDragMargins));
+  preview_->SetOptionsBehavior(drag ? behavior | dxBit(pobAllowDragMargins) : behavior & ~dxBit(pobAllowDragMargins));
   LayoutPanes();
   statusBar_->setVisible(showStatusBar_);
   statusBar_->SetSizeGrip(!progressShown_ && !isMaximized());
@@ -759,9 +756,7 @@ void TCustomdxPSPreviewWindow::CheckMarginsInPrintableArea(bool beep) {
 
 // ---- State ----
 
-TBasedxReportLink* TCustomdxPSPreviewWindow::ReportLink() const {
-  return printer_ ? printer_->CurrentLink() : nullptr;
-}
+TBasedxReportLink* TCustomdxPSPreviewWindow::ReportLink() const { return printer_ ? printer_->CurrentLink() : nullptr; }
 
 bool TCustomdxPSPreviewWindow::IsBuilding() const { return printer_ && printer_->Building(); }
 
@@ -804,8 +799,8 @@ bool TCustomdxPSPreviewWindow::CanChangeMargins() const {
 }
 
 bool TCustomdxPSPreviewWindow::CanPageSetup() const {
-  return ReportLink() && dxPSPreviewWindowDialogs().PageSetup && IsVisible(pvoPageSetup) &&
-         IsEnabled(peoPageSetup) && !IsPrinting();
+  return ReportLink() && dxPSPreviewWindowDialogs().PageSetup && IsVisible(pvoPageSetup) && IsEnabled(peoPageSetup) &&
+         !IsPrinting();
 }
 
 bool TCustomdxPSPreviewWindow::CanPrint() const {

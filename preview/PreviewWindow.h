@@ -91,7 +91,7 @@ struct TdxPreviewWindowDialogs {
   std::function<bool(TdxBackground& background, QPoint at, QWidget* owner)> ChooseBackground;
   // The link's title, date and time, page numbering and auto-text dialogs;
   // true when confirmed.
-  std::function<bool(TBasedxReportLink& link)> Title, DateTimeFormats, PageNumberFormats, AutoText;
+  std::function<bool(TBasedxReportLink&link)> Title, DateTimeFormats, PageNumberFormats, AutoText;
   // Whether the link has a design window, and the design itself (the
   // window's result).
   std::function<bool(TBasedxReportLink& link)> CanDesign;
@@ -100,7 +100,7 @@ struct TdxPreviewWindowDialogs {
   // file, nothing for Cancel. Without them the plain file dialogs are used.
   // The save dialog does not ask about overwriting: the window asks about the
   // file it will really write (the chosen name with the extension ".rps").
-  std::function<std::optional<std::string>(QWidget* parent, const std::string& fileName)> LoadReport, SaveReport;
+  std::function<std::optional<std::string>(QWidget*parent, const std::string&fileName)> LoadReport, SaveReport;
 };
 TdxPreviewWindowDialogs& dxPSPreviewWindowDialogs();
 
@@ -271,8 +271,18 @@ class TCustomdxPSPreviewWindow : public TBasedxPreviewWindow {
   TdxPSPaneSplitter* ThumbnailsSplitter() const { return thumbnailsSplitter_; }
   QWidget* ExplorerPane() const { return explorerPane_; }
   // Status bar panels.
-  enum { spPageCaption, spPage, spOfCaption, spPageCount, spPagesCaption, spSpacer, spPaperSizeCaption, spPaperSize,
-         spStatusCaption, spStatus };
+  enum {
+    spPageCaption,
+    spPage,
+    spOfCaption,
+    spPageCount,
+    spPagesCaption,
+    spSpacer,
+    spPaperSizeCaption,
+    spPaperSize,
+    spStatusCaption,
+    spStatus
+  };
   // Margin bar panel of a margin's value (left, top, right, bottom, header,
   // footer); -1 for the gutter.
   static int MarginValuePanel(TdxPreviewMarginType kind);

@@ -168,7 +168,7 @@ void TCustomdxPSPreviewWindow::ApplyPreferences(const TdxPreviewWindowPreference
   preview_->SetMeasurementUnits(units);
   SetShowMargins(p.ShowMargins);
   if (TBasedxReportLink* link = ReportLink())
-    link->RealPrinterPage().SetMeasurementUnits(units == pmuInches       ? muInches
+    link->RealPrinterPage().SetMeasurementUnits(units == pmuInches        ? muInches
                                                 : units == pmuMillimeters ? muMillimeters
                                                                           : muDefault);
   UpdateControls();
@@ -284,9 +284,7 @@ void TCustomdxPSPreviewWindow::PrintStarted(int pageCount) {
   UpdateControls();
 }
 
-void TCustomdxPSPreviewWindow::PrintProgress(int pageIndex) {
-  SetProgress(pageIndex, std::to_string(pageIndex + 1));
-}
+void TCustomdxPSPreviewWindow::PrintProgress(int pageIndex) { SetProgress(pageIndex, std::to_string(pageIndex + 1)); }
 
 void TCustomdxPSPreviewWindow::PrintEnded() {
   EndProgress();

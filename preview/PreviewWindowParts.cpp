@@ -83,9 +83,7 @@ void TdxPSPanelBar::SetPanelWidth(int index, int width) {
   update();
 }
 
-int TdxPSPanelBar::TextWidth(const std::string& text) const {
-  return fontMetrics().horizontalAdvance(ToQ(text));
-}
+int TdxPSPanelBar::TextWidth(const std::string& text) const { return fontMetrics().horizontalAdvance(ToQ(text)); }
 
 QRect TdxPSPanelBar::PanelRect(int index) const {
   if (index < 0 || index >= PanelCount()) return QRect();
@@ -137,8 +135,9 @@ void TdxPSPanelBar::paintEvent(QPaintEvent*) {
     const QRect r = PanelRect(i);
     const Panel& p = panels_[std::size_t(i)];
     QRect inner = r.adjusted(1, 1, -1, -1);
-    if (p.Lowered) canvas.DrawEdge(TRect(inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1),
-                                   BDR_SUNKENOUTER, BF_RECT);
+    if (p.Lowered)
+      canvas.DrawEdge(TRect(inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1), BDR_SUNKENOUTER,
+                      BF_RECT);
     if (p.Control) continue;
     if (OnDrawPanel && OnDrawPanel(*this, painter, i, inner)) continue;
     painter.setPen(ToQColor(clBtnText));

@@ -37,9 +37,9 @@ namespace {
 
 struct CommandInfo {
   TdxPreviewCommand Command;
-  const char* MenuText;     // the menu caption (empty: no menu item)
-  const char* Shortcut;     // the key of the menu item
-  const char* Hint;         // the tool button's text (empty: no tool button)
+  const char* MenuText;  // the menu caption (empty: no menu item)
+  const char* Shortcut;  // the key of the menu item
+  const char* Hint;      // the tool button's text (empty: no tool button)
   const char* ShortcutHint;
   bool Checkable;
 };
@@ -93,9 +93,19 @@ struct ZoomEntry {
   int Percent;  // 0 for the modes
 };
 const ZoomEntry kZoomList[] = {
-    {"500%", 500},        {"200%", 200},       {"150%", 150},       {"100%", 100},        {"75%", 75},
-    {"50%", 50},          {"25%", 25},         {"10%", 10},         {"Page Width", 0},    {"Whole Page", 0},
-    {"Two Pages", 0},     {"Four Pages", 0},   {"Widen to Source Width", 0},
+    {"500%", 500},
+    {"200%", 200},
+    {"150%", 150},
+    {"100%", 100},
+    {"75%", 75},
+    {"50%", 50},
+    {"25%", 25},
+    {"10%", 10},
+    {"Page Width", 0},
+    {"Whole Page", 0},
+    {"Two Pages", 0},
+    {"Four Pages", 0},
+    {"Widen to Source Width", 0},
 };
 constexpr int kZoomPercentEntries = 8;
 constexpr int kZoomTwoPagesEntry = 10;
@@ -178,9 +188,7 @@ void PaintCommandIcon(QPainter& p, TdxPreviewCommand command) {
       p.drawLine(QPointF(2, 16), QPointF(12, 16));
       p.drawLine(QPointF(20, 16), QPointF(30, 16));
       break;
-    case pcBackground:
-      page(QRectF(6, 2, 20, 28), QColor(150, 200, 240));
-      break;
+    case pcBackground: page(QRectF(6, 2, 20, 28), QColor(150, 200, 240)); break;
     case pcZoom100: text("1:1"); break;
     case pcZoomPageWidth:
       page(QRectF(2, 6, 28, 22));
@@ -197,9 +205,7 @@ void PaintCommandIcon(QPainter& p, TdxPreviewCommand command) {
     case pcMultiplePages:
       for (int i = 0; i < 6; ++i) page(QRectF(1 + 10 * (i % 3), 4 + 13 * (i / 3), 9, 11));
       break;
-    case pcZoomWiden:
-      page(QRectF(1, 9, 30, 14));
-      break;
+    case pcZoomWiden: page(QRectF(1, 9, 30, 14)); break;
     case pcFirstPage:
       p.drawLine(QPointF(6, 6), QPointF(6, 26));
       triangle(true, 10);
@@ -631,8 +637,8 @@ void TdxfmStdPreview::DoUpdateControls() {
   for (QAction* title : menuBar_->actions())
     if (QMenu* menu = title->menu()) {
       const QList<QAction*> entries = menu->actions();
-      title->setVisible(std::any_of(entries.begin(), entries.end(),
-                                    [](QAction* a) { return !a->isSeparator() && a->isVisible(); }));
+      title->setVisible(
+          std::any_of(entries.begin(), entries.end(), [](QAction* a) { return !a->isSeparator() && a->isVisible(); }));
     }
 
   auto check = [this](TdxPreviewCommand c, bool on) {
@@ -738,8 +744,10 @@ void TdxfmStdPreview::ApplyZoomText(const std::string& input) {
     int zoom = number.toInt(&ok);
     if (!ok) {
       const double value = QLocale().toDouble(number, &ok);
-      if (ok && std::isfinite(value)) zoom = int(std::clamp(std::lround(value), -1000000L, 1000000L));
-      else ok = false;
+      if (ok && std::isfinite(value))
+        zoom = int(std::clamp(std::lround(value), -1000000L, 1000000L));
+      else
+        ok = false;
     }
     if (ok) ZoomToPercent(std::clamp(zoom, 10, 500));
   }

@@ -213,9 +213,7 @@ void TfmZoom::Initialize(TCustomdxPreview& preview) {
       if (first) first->setFocus(Qt::OtherFocusReason);
       break;
     }
-    case pzmPageWidth:
-      SetRadioChecked(ui_.radios[ztPageWidth], true);
-      break;
+    case pzmPageWidth: SetRadioChecked(ui_.radios[ztPageWidth], true); break;
     case pzmPages:
       switch (hidden.ColumnCount()) {
         case 1: SetRadioChecked(ui_.radios[ztWholePage], true); break;
@@ -292,9 +290,18 @@ void TfmZoom::RadioClicked(int tag) {
     SetZoom(hidden.ZoomFactor());
     switch (tag) {
       case ztPageWidth: hidden.SetZoomMode(pzmPageWidth); break;
-      case ztWholePage: hidden.SetZoomMode(pzmPages); hidden.SetPageXYCount(1, 1); break;
-      case ztTwoPages: hidden.SetZoomMode(pzmPages); hidden.SetPageXYCount(2, 1); break;
-      case ztFourPages: hidden.SetZoomMode(pzmPages); hidden.SetPageXYCount(2, 2); break;
+      case ztWholePage:
+        hidden.SetZoomMode(pzmPages);
+        hidden.SetPageXYCount(1, 1);
+        break;
+      case ztTwoPages:
+        hidden.SetZoomMode(pzmPages);
+        hidden.SetPageXYCount(2, 1);
+        break;
+      case ztFourPages:
+        hidden.SetZoomMode(pzmPages);
+        hidden.SetPageXYCount(2, 2);
+        break;
     }
     SetZoom(hidden.ZoomFactor());
   } else {
@@ -344,8 +351,8 @@ TRect TfmZoom::WindowPictureRect(QSize workArea, QSize owner) {
   const int screenRight = kZoomTable[10], screenBottom = kZoomTable[11];
   const int marginX = kZoomTable[12], marginY = kZoomTable[13];
   const int screenWidth = screenRight - screenLeft, screenHeight = screenBottom - screenTop;  // 158 x 83
-  const int areaWidth = screenWidth - 2 * marginX;   // 138
-  const int areaHeight = screenHeight - 2 * marginY;  // 79
+  const int areaWidth = screenWidth - 2 * marginX;                                            // 138
+  const int areaHeight = screenHeight - 2 * marginY;                                          // 79
   // A degenerate work area or owner still gives a visible window.
   int w = MulDiv(areaWidth, owner.width(), std::max(1, workArea.width()));
   int h = MulDiv(areaHeight, owner.height(), std::max(1, workArea.height()));
@@ -400,8 +407,7 @@ void TfmZoom::PaintWindowPicture(TCanvas& canvas, const TRect& bounds) {
   const int windowWidth = window.Width();
   for (const TdxPreviewPage& page : hidden.Pages()) {
     TRect r(MulDiv(page.Bounds.Left, windowWidth, hiddenWidth), MulDiv(page.Bounds.Top, windowWidth, hiddenWidth),
-            MulDiv(page.Bounds.Right, windowWidth, hiddenWidth),
-            MulDiv(page.Bounds.Bottom, windowWidth, hiddenWidth));
+            MulDiv(page.Bounds.Right, windowWidth, hiddenWidth), MulDiv(page.Bounds.Bottom, windowWidth, hiddenWidth));
     r.Offset(r.Width() < windowWidth ? 1 : 0, 4);
     r.Offset(window.Left, window.Top);
     if (IntersectRect(r, window).IsEmpty()) continue;

@@ -57,7 +57,6 @@ void TdxBaseObject::Assign(const TdxObject* source) {
   }
   UpdateLock lock(*this);
   DoAssign(*base);
-
 }
 
 std::unique_ptr<TdxBaseObject> TdxBaseObject::Clone() const {
@@ -327,8 +326,7 @@ bool TdxComponentStreamReader::ReadProperty(std::string& name, TdxPropertyValue&
       pos_ += n;
       break;
     }
-    default:
-      throw EReadError(kInvalidValue);
+    default: throw EReadError(kInvalidValue);
   }
   name = std::move(propName);
   value = std::move(v);

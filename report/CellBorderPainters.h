@@ -60,12 +60,11 @@ class TdxPSCell3DBorderPainter : public TdxPSCellBorderPainter {
 
  public:
   void Paint(TCanvas& dc) override;
-  virtual void DrawBorder(TCanvas& dc, const TRect& rect, unsigned sides, TColor outerTopLeft,
-                          TColor outerBottomRight, TColor innerTopLeft, TColor innerBottomRight, int width) const;
+  virtual void DrawBorder(TCanvas& dc, const TRect& rect, unsigned sides, TColor outerTopLeft, TColor outerBottomRight,
+                          TColor innerTopLeft, TColor innerBottomRight, int width) const;
   // DrawBorder with the four colours of borderClass (nothing when it is no
   // 3D class).
-  void DrawBorders(TCanvas& dc, const TRect& rect, unsigned sides, TdxPSCellBorderClass borderClass,
-                   int width) const;
+  void DrawBorders(TCanvas& dc, const TRect& rect, unsigned sides, TdxPSCellBorderClass borderClass, int width) const;
 };
 
 // The inner ring at (Left + t, Top + t, Right, Bottom), then the outer ring

@@ -138,9 +138,9 @@ void TdxPSCell3DBorderPainter::DrawBorders(TCanvas& dc, const TRect& rect, unsig
              cls->InnerBottomRightBrush(), width);
 }
 
-void TdxPSCellTwistedBorderPainter::DrawBorder(TCanvas& dc, const TRect& rect, unsigned sides,
-                                               TColor outerTopLeft, TColor outerBottomRight, TColor innerTopLeft,
-                                               TColor innerBottomRight, int width) const {
+void TdxPSCellTwistedBorderPainter::DrawBorder(TCanvas& dc, const TRect& rect, unsigned sides, TColor outerTopLeft,
+                                               TColor outerBottomRight, TColor innerTopLeft, TColor innerBottomRight,
+                                               int width) const {
   TRect r(rect.Left + width, rect.Top + width, rect.Right, rect.Bottom);
   DrawFrame(dc, r, sides, innerTopLeft, innerBottomRight, width, 1);
   r = TRect(rect.Left, rect.Top, rect.Right - width, rect.Bottom - width);
@@ -245,8 +245,7 @@ QImage ForTarget(const QImage& bitmap, bool scales, int printerPPI) {
   int h = stretched(bitmap.height());
   QImage out = MonoImage(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      out.setPixel(x, y, bitmap.pixelIndex(x * bitmap.width() / w, y * bitmap.height() / h));
+    for (int x = 0; x < w; ++x) out.setPixel(x, y, bitmap.pixelIndex(x * bitmap.width() / w, y * bitmap.height() / h));
   return out;
 }
 
@@ -290,15 +289,14 @@ TdxPSEdgePatternItem::TdxPSEdgePatternItem(TdxPSEdgePatternClass pattern, int pr
 // ---- Pattern factories ---------------------------------------------------------
 
 void TdxPSFillPatternFactory::InitializeInstance() {
-  for (TdxPSFillPatternClass p :
-       {static_cast<TdxPSFillPatternClass>(TdxPSSolidFillPattern::StaticClass()),
-        static_cast<TdxPSFillPatternClass>(TdxPSGray50FillPattern::StaticClass()),
-        static_cast<TdxPSFillPatternClass>(TdxPSHorizontalFillPattern::StaticClass()),
-        static_cast<TdxPSFillPatternClass>(TdxPSVerticalFillPattern::StaticClass()),
-        static_cast<TdxPSFillPatternClass>(TdxPSFDiagonalFillPattern::StaticClass()),
-        static_cast<TdxPSFillPatternClass>(TdxPSBDiagonalFillPattern::StaticClass()),
-        static_cast<TdxPSFillPatternClass>(TdxPSCrossFillPattern::StaticClass()),
-        static_cast<TdxPSFillPatternClass>(TdxPSDiagCrossFillPattern::StaticClass())})
+  for (TdxPSFillPatternClass p : {static_cast<TdxPSFillPatternClass>(TdxPSSolidFillPattern::StaticClass()),
+                                  static_cast<TdxPSFillPatternClass>(TdxPSGray50FillPattern::StaticClass()),
+                                  static_cast<TdxPSFillPatternClass>(TdxPSHorizontalFillPattern::StaticClass()),
+                                  static_cast<TdxPSFillPatternClass>(TdxPSVerticalFillPattern::StaticClass()),
+                                  static_cast<TdxPSFillPatternClass>(TdxPSFDiagonalFillPattern::StaticClass()),
+                                  static_cast<TdxPSFillPatternClass>(TdxPSBDiagonalFillPattern::StaticClass()),
+                                  static_cast<TdxPSFillPatternClass>(TdxPSCrossFillPattern::StaticClass()),
+                                  static_cast<TdxPSFillPatternClass>(TdxPSDiagCrossFillPattern::StaticClass())})
     Register(p);
 }
 
@@ -339,8 +337,8 @@ TdxPSFillPatternItem* TdxPSFillPatternFactory::GetItem(TdxPSFillPatternClass pat
   if (i < 0) throw EdxPrintEngine(Format(kPatternNotRegistered, pattern->ClassName()));
   auto& slot = forPrinter ? printerItems_[std::size_t(i)] : screenItems_[std::size_t(i)];
   if (!slot)
-    slot = std::make_unique<TdxPSFillPatternItem>(pattern, forPrinter ? (printerPPI_ > 0 ? printerPPI_ : ScreenPPI())
-                                                                      : 0);
+    slot =
+        std::make_unique<TdxPSFillPatternItem>(pattern, forPrinter ? (printerPPI_ > 0 ? printerPPI_ : ScreenPPI()) : 0);
   return slot.get();
 }
 
@@ -387,8 +385,8 @@ TdxPSEdgePatternItem* TdxPSEdgePatternFactory::GetItem(TdxPSEdgePatternClass pat
   if (i < 0) throw EdxPrintEngine(Format(kPatternNotRegistered, pattern->ClassName()));
   auto& slot = forPrinter ? printerItems_[std::size_t(i)] : screenItems_[std::size_t(i)];
   if (!slot)
-    slot = std::make_unique<TdxPSEdgePatternItem>(pattern, forPrinter ? (printerPPI_ > 0 ? printerPPI_ : ScreenPPI())
-                                                                      : 0);
+    slot =
+        std::make_unique<TdxPSEdgePatternItem>(pattern, forPrinter ? (printerPPI_ > 0 ? printerPPI_ : ScreenPPI()) : 0);
   return slot.get();
 }
 
@@ -403,19 +401,19 @@ void dxPSRegisterBorderClasses() {
   if (done) return;
   done = true;
   const TdxClass classes[] = {
-      TdxPSSolidFillPattern::StaticClass(),     TdxPSGray50FillPattern::StaticClass(),
+      TdxPSSolidFillPattern::StaticClass(),      TdxPSGray50FillPattern::StaticClass(),
       TdxPSHorizontalFillPattern::StaticClass(), TdxPSVerticalFillPattern::StaticClass(),
-      TdxPSFDiagonalFillPattern::StaticClass(), TdxPSBDiagonalFillPattern::StaticClass(),
-      TdxPSCrossFillPattern::StaticClass(),     TdxPSDiagCrossFillPattern::StaticClass(),
-      TdxPSSolidEdgePattern::StaticClass(),     TdxPSCustomCellBorder::StaticClass(),
-      TdxPSCellNullBorder::StaticClass(),       TdxPSCellFlatBorder::StaticClass(),
-      TdxPSCellBoldFlatBorder::StaticClass(),   TdxPSCellUltraFlatBorder::StaticClass(),
-      TdxPSCustomCell3DBorder::StaticClass(),   TdxPSCellRaisedBorder::StaticClass(),
-      TdxPSCellRaisedSoftBorder::StaticClass(), TdxPSCellSunkenBorder::StaticClass(),
-      TdxPSCellSunkenSoftBorder::StaticClass(), TdxPSCellTwistedBorder::StaticClass(),
-      TdxPSCellEtchedBorder::StaticClass(),     TdxPSCellBumpedBorder::StaticClass(),
-      TdxPSCellBorderPainter::StaticClass(),    TdxPSCellNullBorderPainter::StaticClass(),
-      TdxPSCell3DBorderPainter::StaticClass(),  TdxPSCellTwistedBorderPainter::StaticClass(),
+      TdxPSFDiagonalFillPattern::StaticClass(),  TdxPSBDiagonalFillPattern::StaticClass(),
+      TdxPSCrossFillPattern::StaticClass(),      TdxPSDiagCrossFillPattern::StaticClass(),
+      TdxPSSolidEdgePattern::StaticClass(),      TdxPSCustomCellBorder::StaticClass(),
+      TdxPSCellNullBorder::StaticClass(),        TdxPSCellFlatBorder::StaticClass(),
+      TdxPSCellBoldFlatBorder::StaticClass(),    TdxPSCellUltraFlatBorder::StaticClass(),
+      TdxPSCustomCell3DBorder::StaticClass(),    TdxPSCellRaisedBorder::StaticClass(),
+      TdxPSCellRaisedSoftBorder::StaticClass(),  TdxPSCellSunkenBorder::StaticClass(),
+      TdxPSCellSunkenSoftBorder::StaticClass(),  TdxPSCellTwistedBorder::StaticClass(),
+      TdxPSCellEtchedBorder::StaticClass(),      TdxPSCellBumpedBorder::StaticClass(),
+      TdxPSCellBorderPainter::StaticClass(),     TdxPSCellNullBorderPainter::StaticClass(),
+      TdxPSCell3DBorderPainter::StaticClass(),   TdxPSCellTwistedBorderPainter::StaticClass(),
   };
   for (TdxClass cls : classes) dxRegisterClass(cls);
   dxPSRegisterShapeClasses();

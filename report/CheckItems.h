@@ -42,7 +42,9 @@ class TdxCustomReportCellCheck : public TdxReportCellImageContainer {
   void SetCheckEdgeStyle(TdxCheckEdgeStyle v) {
     SetFormatBits(dxFormatCheckEdgeStyle, dxFormatCheckEdgeStyleOffset, unsigned(v));
   }
-  TdxCheckPos CheckPos() const { return TdxCheckPos(std::min(2u, FormatBits(dxFormatCheckPos, dxFormatCheckPosOffset))); }
+  TdxCheckPos CheckPos() const {
+    return TdxCheckPos(std::min(2u, FormatBits(dxFormatCheckPos, dxFormatCheckPosOffset)));
+  }
   // ccpCenter also clears the text.
   void SetCheckPos(TdxCheckPos v);
 
@@ -155,7 +157,9 @@ class TdxReportRadioGroup : public TdxReportGroup {
   }
   // Also sets every button's.
   void SetCheckEdgeStyle(TdxCheckEdgeStyle v);
-  TdxCheckPos CheckPos() const { return TdxCheckPos(std::min(2u, FormatBits(dxFormatCheckPos, dxFormatCheckPosOffset))); }
+  TdxCheckPos CheckPos() const {
+    return TdxCheckPos(std::min(2u, FormatBits(dxFormatCheckPos, dxFormatCheckPosOffset)));
+  }
   // ccpCenter also clears every button's text.
   void SetCheckPos(TdxCheckPos v);
 

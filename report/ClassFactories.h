@@ -29,7 +29,7 @@ class TdxClassList {
   int IndexOf(TdxClass cls) const;
   void Insert(int index, TdxClass cls);  // index limited to 0..Count
   void Add(TdxClass cls) { Insert(Count(), cls); }
-  void Remove(TdxClass cls);             // the first occurrence
+  void Remove(TdxClass cls);  // the first occurrence
   void Clear() { items_.clear(); }
 
  private:

@@ -105,14 +105,14 @@ constexpr TdxClassInfo::CreateFunc FactoryOf() {
 
 // Declares the class descriptor of T (first thing in the class body; leaves
 // the access at private, like Qt's Q_OBJECT).
-#define DX_CLASS(T, Parent)                                                              \
- public:                                                                                 \
-  static const dxMetaClass<T>* StaticClass() {                                           \
+#define DX_CLASS(T, Parent)                                                                   \
+ public:                                                                                      \
+  static const dxMetaClass<T>* StaticClass() {                                                \
     static const dxMetaClass<T> info(#T, Parent::StaticClass(), ::dx_detail::FactoryOf<T>()); \
-    return &info;                                                                        \
-  }                                                                                      \
-  TdxClass ClassType() const override { return StaticClass(); }                          \
-                                                                                         \
+    return &info;                                                                             \
+  }                                                                                           \
+  TdxClass ClassType() const override { return StaticClass(); }                               \
+                                                                                              \
  private:
 
 // Creates an object of cls and answers it as a T; raises EdxPrintEngine when

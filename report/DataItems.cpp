@@ -433,9 +433,7 @@ bool TCustomdxReportCellImageContainer::HasListImage() const {
   return ImageList && ImageIndex >= 0 && ImageIndex < ImageList->Count();
 }
 
-bool TCustomdxReportCellImageContainer::HasImage() const {
-  return (image_ && !image_->Empty()) || HasListImage();
-}
+bool TCustomdxReportCellImageContainer::HasImage() const { return (image_ && !image_->Empty()) || HasListImage(); }
 
 TSize TCustomdxReportCellImageContainer::PictureSize() const {
   if (ImageList) return {ImageList->Width(), ImageList->Height()};
@@ -469,8 +467,8 @@ void TCustomdxReportCellImageContainer::DrawImage(TCanvas& dc) {
   TCustomdxReportRenderer* renderer = Renderer();
   if (!renderer) return;
   renderer->DrawPicture(dc, GetImageBounds(dc), GetContentPattern(), GetContentBkColor(), Color(),
-                        HasBackgroundBitmap() || Transparent(), ImageTransparent(), image_.get(), ImageIndex,
-                        ImageList, GetImageAreaBounds(dc));
+                        HasBackgroundBitmap() || Transparent(), ImageTransparent(), image_.get(), ImageIndex, ImageList,
+                        GetImageAreaBounds(dc));
 }
 
 void TCustomdxReportCellImageContainer::Assign(const TdxReportItem& source) {
@@ -584,8 +582,12 @@ TRect TdxReportCellImage::GetImageBounds(TCanvas& dc) const {
   int left = a.Left + (a.Width() - w) / 2;
   int top;
   switch (ImagePosition()) {
-    case ipTopLeft: case ipTopCenter: case ipTopRight: top = a.Top + t; break;
-    case ipBottomLeft: case ipBottomCenter: case ipBottomRight: top = a.Bottom - t - h; break;
+    case ipTopLeft:
+    case ipTopCenter:
+    case ipTopRight: top = a.Top + t; break;
+    case ipBottomLeft:
+    case ipBottomCenter:
+    case ipBottomRight: top = a.Bottom - t - h; break;
     default: top = a.Top + (a.Height() - h) / 2; break;
   }
   return TRect(left, top, left + w, top + h);

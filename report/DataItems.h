@@ -98,7 +98,9 @@ class TdxReportCellText : public TAbstractdxReportCellData {
   // device).
   int Indent = 0;
 
-  TdxTextAlignX TextAlignX() const { return TdxTextAlignX(std::min(4u, FormatBits(dxFormatTextAlignX, dxFormatTextAlignXOffset))); }
+  TdxTextAlignX TextAlignX() const {
+    return TdxTextAlignX(std::min(4u, FormatBits(dxFormatTextAlignX, dxFormatTextAlignXOffset)));
+  }
   void SetTextAlignX(TdxTextAlignX v) { SetFormatBits(dxFormatTextAlignX, dxFormatTextAlignXOffset, unsigned(v)); }
   TdxTextAlignY TextAlignY() const { return TdxTextAlignY(FormatBits(dxFormatTextAlignY, dxFormatTextAlignYOffset)); }
   void SetTextAlignY(TdxTextAlignY v) { SetFormatBits(dxFormatTextAlignY, dxFormatTextAlignYOffset, unsigned(v)); }

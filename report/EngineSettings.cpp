@@ -36,8 +36,7 @@ void dxPSLoadCustomColors() {
     TRegistry registry;
     if (!registry.OpenKeyReadOnly(dxPSCustomColorsKey)) return;
     std::vector<std::string> read;
-    for (const std::string& name : registry.GetValueNames())
-      read.push_back(name + "=" + registry.ReadString(name));
+    for (const std::string& name : registry.GetValueNames()) read.push_back(name + "=" + registry.ReadString(name));
     lines = std::move(read);
   } catch (const ERegistryException&) {
   }

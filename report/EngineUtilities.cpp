@@ -35,8 +35,8 @@ struct RomanSymbol {
   const char* Upper;
 };
 constexpr RomanSymbol kRomanSymbols[] = {
-    {1000, "m", "M"}, {900, "cm", "CM"}, {500, "d", "D"}, {400, "cd", "CD"}, {100, "c", "C"},
-    {90, "xc", "XC"}, {50, "l", "L"},    {40, "xl", "XL"}, {10, "x", "X"},   {9, "ix", "IX"},
+    {1000, "m", "M"}, {900, "cm", "CM"}, {500, "d", "D"},  {400, "cd", "CD"}, {100, "c", "C"},
+    {90, "xc", "XC"}, {50, "l", "L"},    {40, "xl", "XL"}, {10, "x", "X"},    {9, "ix", "IX"},
     {5, "v", "V"},    {4, "iv", "IV"},   {1, "i", "I"},
 };
 

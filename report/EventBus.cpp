@@ -148,8 +148,7 @@ void TdxPSBuildReportSubscriber::ProcessEvent() {
     case dxPSStageEnd:
       if (OnEndBuild) OnEndBuild(e->Sender, e->ReportLink);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -166,8 +165,7 @@ void TdxPSPrintReportSubscriber::ProcessEvent() {
     case dxPSStageEnd:
       if (OnEndPrint) OnEndPrint(e->Sender, e->ReportLink);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -145,9 +145,7 @@ TdxClass TdxPSReportGroupStandardLookAndFeel::PainterClass() {
   return TdxPSReportGroupStandardLookAndFeelPainter::StaticClass();
 }
 
-TdxClass TdxPSReportGroupWebLookAndFeel::PainterClass() {
-  return TdxPSReportGroupWebLookAndFeelPainter::StaticClass();
-}
+TdxClass TdxPSReportGroupWebLookAndFeel::PainterClass() { return TdxPSReportGroupWebLookAndFeelPainter::StaticClass(); }
 
 void TdxPSReportGroupWebLookAndFeel::Assign(const TdxPSReportGroupLookAndFeel& source) {
   TdxPSReportGroupLookAndFeel::Assign(source);
@@ -184,9 +182,7 @@ void TdxPSReportGroupWebLookAndFeel::WriteData(TdxReportWriter& writer) const {
   writer.WriteInteger(captionSeparatorThickness_);
 }
 
-int TdxPSReportGroupWebLookAndFeel::GetBorderThickness(const TdxReportGroup&, int) const {
-  return borderThickness_;
-}
+int TdxPSReportGroupWebLookAndFeel::GetBorderThickness(const TdxReportGroup&, int) const { return borderThickness_; }
 
 TColor TdxPSReportGroupWebLookAndFeel::GetCaptionColor() const {
   if (captionColor_ != clDefault) return captionColor_;
@@ -225,8 +221,7 @@ void TdxPSReportGroupWebLookAndFeel::SetCaptionSeparatorColor(TColor color) {
 
 // ---- Look-and-feel painters ----------------------------------------------------
 
-void TdxPSReportGroupLookAndFeelPainter::Initialize(TdxPSReportGroupLookAndFeel* lookAndFeel,
-                                                    TdxReportGroup* group) {
+void TdxPSReportGroupLookAndFeelPainter::Initialize(TdxPSReportGroupLookAndFeel* lookAndFeel, TdxReportGroup* group) {
   lookAndFeel_ = lookAndFeel;
   group_ = group;
 }
@@ -251,7 +246,8 @@ void TdxPSReportGroupLookAndFeelPainter::DrawCaptionText(TCanvas& dc) {
 void TdxPSReportGroupStandardLookAndFeelPainter::DrawCaptionRest(TCanvas& dc) {
   if (!Group() || !LookAndFeel() || !Renderer()) return;
   TColor color = LookAndFeel()->GetColor();
-  for (TRect r : {LookAndFeel()->GetCaptionLeftRestBounds(*Group()), LookAndFeel()->GetCaptionRightRestBounds(*Group())})
+  for (TRect r :
+       {LookAndFeel()->GetCaptionLeftRestBounds(*Group()), LookAndFeel()->GetCaptionRightRestBounds(*Group())})
     if (!r.IsEmpty() && dc.RectVisible(r)) Renderer()->FillRect(dc, r, color);
 }
 

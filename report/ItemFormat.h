@@ -102,9 +102,15 @@ enum TdxTextAlignY : int { taTop, taCenterY, taBottom, taDistributeY };
 enum TdxPicturePlacement { plTopLeft, plCenter, plStretch, plFit, plFitCenter };
 
 enum TdxImagePosition {
-  ipTopLeft, ipTopCenter, ipTopRight,
-  ipCenterLeft, ipCenter, ipCenterRight,
-  ipBottomLeft, ipBottomCenter, ipBottomRight
+  ipTopLeft,
+  ipTopCenter,
+  ipTopRight,
+  ipCenterLeft,
+  ipCenter,
+  ipCenterRight,
+  ipBottomLeft,
+  ipBottomCenter,
+  ipBottomRight
 };
 
 enum TdxCheckEdgeStyle { cesNone, cesControl, cesGlyph3D, cesDouble, cesSingle, cesColored };

@@ -61,8 +61,8 @@ int TCustomdxReportRenderer::MeasureTextWidth(TCanvas& dc, const std::string& te
   if (text.empty()) return 0;
   TRect r(0, 0, 5, 5);
   TextOut(dc, text, r,
-          dxTextFlags::CalcRect | dxTextFlags::BreakInWords | dxTextFlags::Margins | dxTextFlags::SingleLine, font,
-          0, 0, 0);
+          dxTextFlags::CalcRect | dxTextFlags::BreakInWords | dxTextFlags::Margins | dxTextFlags::SingleLine, font, 0,
+          0, 0);
   return r.Width();
 }
 
@@ -74,14 +74,14 @@ int TCustomdxReportRenderer::MeasureLineCount(TCanvas& dc, const std::string& te
   if (text.empty()) return 0;
   TRect r(0, 0, width < 0 ? 5 : width, 5);
   return TextOut(dc, text, r,
-                 dxTextFlags::CalcRect | dxTextFlags::BreakInWords | dxTextFlags::Margins |
-                     dxTextFlags::WordBreak | dxTextFlags::ExpandTabs | dxTextFlags::LineCount,
+                 dxTextFlags::CalcRect | dxTextFlags::BreakInWords | dxTextFlags::Margins | dxTextFlags::WordBreak |
+                     dxTextFlags::ExpandTabs | dxTextFlags::LineCount,
                  font, 0, 0, 0);
 }
 
-void TCustomdxReportRenderer::DrawCaption(TCanvas& dc, const TRect& rect, TdxTextAlignX alignX,
-                                          TdxTextAlignY alignY, bool fill, TColor color, const TFont* font,
-                                          const std::string& text, unsigned flags) {
+void TCustomdxReportRenderer::DrawCaption(TCanvas& dc, const TRect& rect, TdxTextAlignX alignX, TdxTextAlignY alignY,
+                                          bool fill, TColor color, const TFont* font, const std::string& text,
+                                          unsigned flags) {
   if (fill) FillRect(dc, rect, color);
   if (text.empty()) return;
   TRect r = rect;
@@ -97,8 +97,8 @@ void TCustomdxReportRenderer::FillRect(TCanvas& dc, const TRect& rect, TColor co
   dc.FillRect(rect, color);
 }
 
-void TCustomdxReportRenderer::FillRectEx(TCanvas& dc, const TRect& rect, TdxPSFillPatternClass pattern,
-                                         TColor bkColor, TColor color) {
+void TCustomdxReportRenderer::FillRectEx(TCanvas& dc, const TRect& rect, TdxPSFillPatternClass pattern, TColor bkColor,
+                                         TColor color) {
   if (!pattern || rect.IsEmpty()) return;
   std::span<const std::uint16_t> bits = pattern->PatternBits();
   if (pattern->IsSolid() || bits.empty()) {
@@ -125,8 +125,7 @@ void TCustomdxReportRenderer::FillRectEx(TCanvas& dc, const TRect& rect, TdxPSFi
   dc.SetTextColor(oldText);
 }
 
-void TCustomdxReportRenderer::FrameRect(TCanvas& dc, const TRect& rect, int count, TdxItemSides sides,
-                                        TColor color) {
+void TCustomdxReportRenderer::FrameRect(TCanvas& dc, const TRect& rect, int count, TdxItemSides sides, TColor color) {
   int t = LineThickness();
   TRect r = rect;
   for (int i = 0; i < count; ++i) {
@@ -145,8 +144,8 @@ void TCustomdxReportRenderer::DrawGraphic(TCanvas& dc, const TRect& rect, const 
 
 void TCustomdxReportRenderer::DrawPicture(TCanvas& dc, const TRect& imageRect, TdxPSFillPatternClass pattern,
                                           TColor bkColor, TColor color, bool noFill, bool transparent,
-                                          const TGraphic* graphic, int imageIndex,
-                                          const TCustomImageList* imageList, const TRect& clipRect) {
+                                          const TGraphic* graphic, int imageIndex, const TCustomImageList* imageList,
+                                          const TRect& clipRect) {
   const TBitmap* listImage = nullptr;
   if (imageList && imageIndex >= 0 && imageIndex < imageList->Count()) listImage = &imageList->Image(imageIndex);
   const TGraphic* picture = listImage ? listImage : graphic;
@@ -213,8 +212,7 @@ void FillUpperLeftHalf(TCanvas& dc, const TRect& r, TColor color, int pixel) {
 }  // namespace
 
 void TCustomdxReportRenderer::DrawCheckGlyph(TCanvas& dc, const TRect& rect, TColor borderColor,
-                                             TdxCheckEdgeStyle edgeStyle, bool isRadio, bool enabled,
-                                             bool checked) {
+                                             TdxCheckEdgeStyle edgeStyle, bool isRadio, bool enabled, bool checked) {
   if (rect.IsEmpty()) return;
   if (edgeStyle == cesControl) {
     unsigned state = (isRadio ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK) | DFCS_TRANSPARENT;
@@ -372,6 +370,4 @@ TdxPSReportGroupLookAndFeelPainter* TCustomdxReportRenderer::GetLookAndFeelPaint
   return CachedPainter<TdxPSReportGroupLookAndFeelPainter>(painters_, cls, this);
 }
 
-TRect TCustomdxReportRenderer::SnapToPixels(TCanvas& dc, const TRect& rect) const {
-  return dc.DPtoLP(dc.LPtoDP(rect));
-}
+TRect TCustomdxReportRenderer::SnapToPixels(TCanvas& dc, const TRect& rect) const { return dc.DPtoLP(dc.LPtoDP(rect)); }

@@ -94,8 +94,7 @@ class TCustomdxReportRenderer {
   virtual void FillRect(TCanvas& dc, const TRect& rect, TColor color);
   // Fill with a pattern: foreground pixels in color, background pixels in
   // bkColor; a solid pattern fills with color; no pattern fills nothing.
-  virtual void FillRectEx(TCanvas& dc, const TRect& rect, TdxPSFillPatternClass pattern, TColor bkColor,
-                          TColor color);
+  virtual void FillRectEx(TCanvas& dc, const TRect& rect, TdxPSFillPatternClass pattern, TColor bkColor, TColor color);
   // count nested frames, each a strip t wide along every side in sides.
   virtual void FrameRect(TCanvas& dc, const TRect& rect, int count, TdxItemSides sides, TColor color);
 
@@ -117,7 +116,7 @@ class TCustomdxReportRenderer {
                               bool isRadio, bool enabled, bool checked);
   struct ExpandButtonStyle {
     bool Expanded = false;
-    bool Border = true;       // frame and interior
+    bool Border = true;  // frame and interior
     bool ThreeD = false;
     bool ThreeDSoft = false;
     bool Shadow = false;

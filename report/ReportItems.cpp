@@ -152,9 +152,7 @@ TdxClass TdxReportVisualItem::GetBorderPainterClass() const { return GetBorderCl
 
 void TdxReportVisualItem::InitBorderPainter(TdxPSCellBorderPainter& painter) { painter.SetItem(this); }
 
-TdxPSFillPatternClass TdxReportVisualItem::GetContentPattern() const {
-  return TdxPSSolidFillPattern::StaticClass();
-}
+TdxPSFillPatternClass TdxReportVisualItem::GetContentPattern() const { return TdxPSSolidFillPattern::StaticClass(); }
 
 TColor TdxReportVisualItem::GetShadowColor() const {
   TdxReportCells* doc = ReportCells();
@@ -216,8 +214,7 @@ void TdxReportVisualItem::DrawBackgroundBitmapTile(TCanvas& dc, const TRect& rec
   if (!doc || !renderer) return;
   const TBitmap* bitmap = doc->GetBackgroundBitmap(backgroundBitmapIndex_);
   if (!bitmap) return;
-  renderer->DrawPicture(dc, rect, nullptr, clNone, clNone, true, false, bitmap, -1, nullptr,
-                        GetBackgroundBounds(dc));
+  renderer->DrawPicture(dc, rect, nullptr, clNone, clNone, true, false, bitmap, -1, nullptr, GetBackgroundBounds(dc));
 }
 
 void TdxReportVisualItem::DrawBorders(TCanvas& dc) {
@@ -295,7 +292,9 @@ int TdxReportVisualItem::GetBorderWidth() const {
   return w;
 }
 
-void TdxReportVisualItem::SetBorderClass(TdxPSCellBorderClass cls) { borderClass_ = cls ? cls : dxDefaultBorderClass(); }
+void TdxReportVisualItem::SetBorderClass(TdxPSCellBorderClass cls) {
+  borderClass_ = cls ? cls : dxDefaultBorderClass();
+}
 
 void TdxReportVisualItem::SetBorderColor(TColor color) { borderColor_ = StoredColor(color); }
 

@@ -42,10 +42,10 @@ void PutU32At(std::uint8_t* p, std::uint32_t v) {
 
 // Code points 0x80..0x9F of Windows-1252; bytes the code page leaves
 // undefined map to the control character of the same number.
-constexpr char16_t kWindows1252C1[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kWindows1252C1[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char32_t CodePageChar(std::uint8_t b, int codePage) {
   if (b < 0x80 || codePage == 28591) return b;
@@ -291,8 +291,8 @@ TdxFileStream::TdxFileStream(const std::string& fileName, TdxFileStreamMode mode
       throw EFOpenError(TReadableFile::OpenError(fileName, FromQ(impl_->file.errorString())));
     }
   } else if (!impl_->file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-    throw EFCreateError(Format(GraphicsMessages::CannotCreateFile, fileName.c_str(),
-                               FromQ(impl_->file.errorString()).c_str()));
+    throw EFCreateError(
+        Format(GraphicsMessages::CannotCreateFile, fileName.c_str(), FromQ(impl_->file.errorString()).c_str()));
   }
 }
 
@@ -438,10 +438,8 @@ std::int32_t TdxPSDataReader::ReadInteger() {
       bufferPos_ += 2;
       return std::int16_t(v);
     }
-    case vaInt32:
-      return ReadRawInt32();
-    default:
-      RaiseInvalidValue();
+    case vaInt32: return ReadRawInt32();
+    default: RaiseInvalidValue();
   }
 }
 
@@ -485,10 +483,8 @@ std::string TdxPSDataReader::ReadString() {
       const std::string raw = ReadBytes(units * 2);
       return Utf16LEToUtf8(reinterpret_cast<const std::uint8_t*>(raw.data()), units);
     }
-    case vaUTF8String:
-      return SanitizeUtf8(ReadBytes(CheckedLength(ReadRawInt32())));
-    default:
-      RaiseInvalidValue();
+    case vaUTF8String: return SanitizeUtf8(ReadBytes(CheckedLength(ReadRawInt32())));
+    default: RaiseInvalidValue();
   }
 }
 

@@ -246,8 +246,8 @@ class TdxPSDataReader : public TdxObject, public TdxReportReader {
   std::uint32_t ReadRawUInt32() override;
 
   // ---- Values ----
-  TdxPSValueTag ReadValue();    // the next tag, consumed
-  TdxPSValueTag NextValue();    // the next tag, not consumed
+  TdxPSValueTag ReadValue();  // the next tag, consumed
+  TdxPSValueTag NextValue();  // the next tag, not consumed
   std::int32_t ReadInteger() override;
   std::int64_t ReadInt64();
   bool ReadBoolean() override;

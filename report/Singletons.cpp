@@ -18,8 +18,7 @@ TdxPSSingletonFactory* g_registry = nullptr;
 }  // namespace
 
 TdxSingletonToken::TdxSingletonToken(TdxClass cls) {
-  if (!cls || g_creating != cls)
-    throw EdxPSSingleton(Format(dxPSMessages::SingletonAccess, dxClassName(cls).c_str()));
+  if (!cls || g_creating != cls) throw EdxPSSingleton(Format(dxPSMessages::SingletonAccess, dxClassName(cls).c_str()));
   g_creating = nullptr;  // consumed: nested creations need their own scope
 }
 
@@ -35,8 +34,7 @@ TBasedxPSSingleton* TdxSingletonClassInfo::GetInstance(int accessCode) const {
     case 1:
       if (TBasedxPSSingleton* instance = GetInstance(0)) return instance;
       return NewInstance();
-    default:
-      RaiseIllegalAccessCode(accessCode);
+    default: RaiseIllegalAccessCode(accessCode);
   }
 }
 
@@ -100,8 +98,7 @@ void TBasedxPSSingleton::Destroy() {
 
 TBasedxPSSingleton* TdxSingletonFactoryClassInfo::GetInstance(int accessCode) const {
   switch (accessCode) {
-    case 0:
-      return g_registry;
+    case 0: return g_registry;
     case 1:
       if (!g_registry) {
         TBasedxPSSingleton* instance = NewInstance();
@@ -109,11 +106,8 @@ TBasedxPSSingleton* TdxSingletonFactoryClassInfo::GetInstance(int accessCode) co
         g_registry = static_cast<TdxPSSingletonFactory*>(instance);
       }
       return g_registry;
-    case 2:
-      g_registry = nullptr;
-      return nullptr;
-    default:
-      RaiseIllegalAccessCode(accessCode);
+    case 2: g_registry = nullptr; return nullptr;
+    default: RaiseIllegalAccessCode(accessCode);
   }
 }
 
@@ -156,8 +150,7 @@ void TdxPSSingletonFactory::FinalizeInstance() {
   while (!instances_.empty()) {
     TBasedxPSSingleton* last = instances_.back();
     try {
-      if (auto* meta = dynamic_cast<const TdxSingletonClassInfo*>(last->ClassType()))
-        meta->ReleaseInstance();
+      if (auto* meta = dynamic_cast<const TdxSingletonClassInfo*>(last->ClassType())) meta->ReleaseInstance();
     } catch (...) {
       // The process is ending: a failing finalisation must not keep the
       // remaining singletons alive.

@@ -89,17 +89,17 @@ class TBasedxPSSingleton : public TdxObject {
   void Destroy();
 };
 
-#define DX_SINGLETON(T, Parent)                                                                       \
-  DX_CLASS(T, Parent)                                                                                 \
- public:                                                                                              \
-  T() : T(TdxSingletonToken(StaticClass())) {}                                                        \
+#define DX_SINGLETON(T, Parent)                                                                             \
+  DX_CLASS(T, Parent)                                                                                       \
+ public:                                                                                                    \
+  T() : T(TdxSingletonToken(StaticClass())) {}                                                              \
   static T* GetInstance(int accessCode) { return static_cast<T*>(StaticClass()->GetInstance(accessCode)); } \
-  static T* Instance() { return GetInstance(1); }                                                     \
-  static void ReleaseInstance() { StaticClass()->ReleaseInstance(); }                                 \
-                                                                                                      \
- protected:                                                                                           \
-  explicit T(const TdxSingletonToken& token) : Parent(token) {}                                       \
-                                                                                                      \
+  static T* Instance() { return GetInstance(1); }                                                           \
+  static void ReleaseInstance() { StaticClass()->ReleaseInstance(); }                                       \
+                                                                                                            \
+ protected:                                                                                                 \
+  explicit T(const TdxSingletonToken& token) : Parent(token) {}                                             \
+                                                                                                            \
  private:
 
 class TdxSingletonFactoryClassInfo : public TdxSingletonClassInfo {

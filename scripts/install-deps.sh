@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils xclip imagemagick poppler-utils python3
   cups cups-client cups-bsd printer-driver-cups-pdf ghostscript
-  dpkg-dev desktop-file-utils lintian appstream man-db
+  dpkg-dev desktop-file-utils lintian appstream man-db clang-format
 )
 
 missing=()

@@ -102,8 +102,7 @@ SilentScheduler::SilentScheduler() : state_(std::make_unique<State>()) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
   if (s.listener < 0 || ::bind(s.listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(s.listener, 16) != 0 ||
-      ::getsockname(s.listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      ::listen(s.listener, 16) != 0 || ::getsockname(s.listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
     throw std::runtime_error("cannot listen on the loopback");
   port_ = ntohs(address.sin_port);
   s.thread = std::thread([&s] {

@@ -79,8 +79,9 @@ inline void AnswerMessageBoxes(
                                  : box.icon() == QMessageBox::Warning ? TMessageBoxKind::Warning
                                                                       : TMessageBoxKind::Question;
     const bool yes = answer(kind, box.windowTitle().toStdString(), box.text().toStdString());
-    const QMessageBox::StandardButton button =
-        kind != TMessageBoxKind::Question ? QMessageBox::Ok : yes ? QMessageBox::Yes : QMessageBox::No;
+    const QMessageBox::StandardButton button = kind != TMessageBoxKind::Question ? QMessageBox::Ok
+                                               : yes                             ? QMessageBox::Yes
+                                                                                 : QMessageBox::No;
     if (QAbstractButton* b = box.button(button)) b->click();
   });
 }

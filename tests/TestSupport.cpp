@@ -123,8 +123,7 @@ std::string CupsJobPdf(const std::string& pdfFolder, int id) {
 // The shortcut dispatch of the GUI library, which the window system's key
 // delivery runs before the key reaches the focus widget.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text = QString(), bool autorep = false,
-                                               ushort count = 1);
+                                               const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 bool PressKey(int key, Qt::KeyboardModifiers mods, const QString& text) {
   QString typed = text;

@@ -22,8 +22,8 @@ struct Segment {
   Bytes payload;
 };
 
-static void Write(const std::string& path, int w, int h, int comps, J_COLOR_SPACE space, bool progressive,
-                  int restart, int quality, const std::vector<Segment>& segments = {}) {
+static void Write(const std::string& path, int w, int h, int comps, J_COLOR_SPACE space, bool progressive, int restart,
+                  int quality, const std::vector<Segment>& segments = {}) {
   std::vector<JSAMPLE> px(std::size_t(w) * h * comps);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
@@ -83,7 +83,19 @@ static std::vector<Segment> Icc(const Bytes& icc, size_t piece, int count = 0) {
   const size_t n = (icc.size() + piece - 1) / piece;
   std::vector<Segment> out;
   for (size_t i = 0; i < n; ++i) {
-    Bytes b = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, (unsigned char)(i + 1),
+    Bytes b = {'I',
+               'C',
+               'C',
+               '_',
+               'P',
+               'R',
+               'O',
+               'F',
+               'I',
+               'L',
+               'E',
+               0,
+               (unsigned char)(i + 1),
                (unsigned char)(count ? count : int(n))};
     b.insert(b.end(), icc.begin() + long(i * piece), icc.begin() + long(std::min(icc.size(), (i + 1) * piece)));
     out.push_back({JPEG_APP0 + 2, b});
@@ -107,7 +119,8 @@ int main(int argc, char** argv) {
   Write(dir + "/exif_transverse_cmyk_16x8.jpg", 16, 8, 4, JCS_CMYK, false, 0, 75, {Exif(false, 7)});
   Write(dir + "/icc_adobe_pieces_32x24.jpg", 32, 24, 3, JCS_RGB, true, 0, 75,
         Join({Exif(false, 3)}, Icc(iccprofiles::AdobeRgb(), 200)));
-  Write(dir + "/icc_grey_linear_16x16.jpg", 16, 16, 1, JCS_GRAYSCALE, false, 0, 75, Icc(iccprofiles::LinearGrey(), 60000));
+  Write(dir + "/icc_grey_linear_16x16.jpg", 16, 16, 1, JCS_GRAYSCALE, false, 0, 75,
+        Icc(iccprofiles::LinearGrey(), 60000));
   Write(dir + "/bad_exif_counts_16x16.jpg", 16, 16, 3, JCS_RGB, false, 0, 75,
         {Exif(false, 6, 0xFFFF, 3, 0xFFFFFFFF, 8, 8)});
   Write(dir + "/bad_exif_offset_16x16.jpg", 16, 16, 3, JCS_RGB, false, 0, 75, {Exif(true, 6, 1, 3, 1, 0xFFFFFFF0)});

@@ -83,9 +83,8 @@ TEST(CommandLine, VersionPrintsNameAndVersionAndEnds) {
     EXPECT_EQ(h.out, VersionText() + "\n");
     EXPECT_EQ(h.err, "");
   }
-  EXPECT_TRUE(QRegularExpression("^Ardel Sorvan \\d+\\.\\d+\\.\\d+$")
-                  .match(QString::fromStdString(VersionText()))
-                  .hasMatch())
+  EXPECT_TRUE(
+      QRegularExpression("^Ardel Sorvan \\d+\\.\\d+\\.\\d+$").match(QString::fromStdString(VersionText())).hasMatch())
       << VersionText();
   // With a picture as well the version still wins: nothing is opened.
   EXPECT_EQ(Parse({"photo.jpg", "--version"}).Action, TCommandLineAction::ShowVersion);
@@ -113,8 +112,8 @@ TEST(CommandLine, UnknownOptionFailsWithExitCode2OnTheErrorOutput) {
     const Handled h = Handle(line);
     EXPECT_EQ(h.code, 2);
     EXPECT_EQ(h.out, "");
-    EXPECT_EQ(h.err, "ardel-sorvan: unknown option '" + option +
-                         "'\nTry 'ardel-sorvan --help' for more information.\n");
+    EXPECT_EQ(h.err,
+              "ardel-sorvan: unknown option '" + option + "'\nTry 'ardel-sorvan --help' for more information.\n");
   }
   // A wrong option is not hidden behind --version or --help.
   EXPECT_EQ(Parse({"--version", "--bogus"}).Action, TCommandLineAction::Fail);
@@ -122,14 +121,13 @@ TEST(CommandLine, UnknownOptionFailsWithExitCode2OnTheErrorOutput) {
 }
 
 TEST(CommandLine, ToolkitOptionsArePassedOnWithTheirValues) {
-  const TCommandLine line =
-      Parse({"-style", "fusion", "photo.jpg", "--platform", "offscreen", "-reverse", "-stylesheet=a.qss", "-session",
-             "1234abcd"});
+  const TCommandLine line = Parse({"-style", "fusion", "photo.jpg", "--platform", "offscreen", "-reverse",
+                                   "-stylesheet=a.qss", "-session", "1234abcd"});
   EXPECT_EQ(line.Action, TCommandLineAction::Run);
   EXPECT_EQ(line.PictureFile, "photo.jpg");
   EXPECT_TRUE(line.IgnoredFiles.empty());
   EXPECT_EQ(line.ToolkitArguments, (std::vector<std::string>{"-style", "fusion", "--platform", "offscreen", "-reverse",
-                                                              "-stylesheet=a.qss", "-session", "1234abcd"}));
+                                                             "-stylesheet=a.qss", "-session", "1234abcd"}));
   // The value is the next argument even when it looks like a file or an option.
   EXPECT_EQ(Parse({"-qwindowtitle", "--help"}).Action, TCommandLineAction::Run);
 

@@ -178,10 +178,9 @@ TEST_F(CupsPrintExact, PhotoLandsAtTheSameSheetPlaceWithAndWithoutUnprintableMar
   EXPECT_GT(a.top(), 12.7 * kPixelsPerMm - 2);
   const double dl = (b.left() - a.left()) / kPixelsPerMm, dt = (b.top() - a.top()) / kPixelsPerMm;
   const double dr = (b.right() - a.right()) / kPixelsPerMm, db = (b.bottom() - a.bottom()) / kPixelsPerMm;
-  std::printf("photo corners, 10 mm printer minus plain printer (mm): left %.3f top %.3f right %.3f bottom %.3f\n",
-              dl, dt, dr, db);
-  RecordProperty("corner_difference_mm",
-                 QString("%1 %2 %3 %4").arg(dl).arg(dt).arg(dr).arg(db).toStdString());
+  std::printf("photo corners, 10 mm printer minus plain printer (mm): left %.3f top %.3f right %.3f bottom %.3f\n", dl,
+              dt, dr, db);
+  RecordProperty("corner_difference_mm", QString("%1 %2 %3 %4").arg(dl).arg(dt).arg(dr).arg(db).toStdString());
   // Within 0.25 mm (1.5 pixels at 150 dpi) on every side.
   EXPECT_LE(std::abs(b.left() - a.left()), 1.5) << a.left() << " " << b.left();
   EXPECT_LE(std::abs(b.top() - a.top()), 1.5) << a.top() << " " << b.top();

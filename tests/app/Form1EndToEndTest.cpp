@@ -343,8 +343,8 @@ TEST_F(Form1EndToEnd, FormatDialogsChangeThePrintedFooter) {
     for (int i = 0; i < 50 && !d.isActiveWindow(); ++i) QApplication::processEvents();
     if (auto* dates = dynamic_cast<TdxfmDateTimeFormats*>(&d)) {
       QListWidget* list = dates->Ui().dateList;
-      const int iso = int(std::find(DateFormatList().begin(), DateFormatList().end(), "yyyy-MM-dd") -
-                          DateFormatList().begin());
+      const int iso =
+          int(std::find(DateFormatList().begin(), DateFormatList().end(), "yyyy-MM-dd") - DateFormatList().begin());
       ASSERT_LT(iso, list->count());
       const QPoint at = list->visualItemRect(list->item(iso)).center();
       SendMouse(*list->viewport(), QEvent::MouseButtonPress, at);

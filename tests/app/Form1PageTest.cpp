@@ -117,8 +117,8 @@ TEST_F(Form1Page, OneLetterPageWithPhotoAndCalendarOnScreenAndInA600DpiPdf) {
   if (!HaveTool("pdftoppm") || !HaveTool("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
 
   // Rasterised back at 96 dpi, the PDF shows the photo at the same places.
-  RunTool("pdftoppm", {"-r", "96", "-png", "-singlefile", QString::fromStdString(pdf),
-                   QString::fromStdString(dir.Path("page1"))});
+  RunTool("pdftoppm",
+          {"-r", "96", "-png", "-singlefile", QString::fromStdString(pdf), QString::fromStdString(dir.Path("page1"))});
   QImage printed(QString::fromStdString(dir.Path("page1.png")));
   ASSERT_FALSE(printed.isNull());
   EXPECT_EQ(printed.size(), QSize(816, 1056));

@@ -56,8 +56,7 @@ TEST_F(Form1Test, WindowHasItsStoredLayout) {
   EXPECT_EQ(form->cxImage1->geometry(), QRect(16, 0, 670, 506));
   EXPECT_EQ(form->MonthCalendar1->geometry(), QRect(16, 512, 673, 466));
   EXPECT_TRUE(form->cxImage1->Properties().Stretch());
-  EXPECT_EQ(form->cxImage1->Properties().Caption(),
-            "Fotoğraf seçmek ve yazdırmak için farenin sağ tuşunu tıklayınız");
+  EXPECT_EQ(form->cxImage1->Properties().Caption(), "Fotoğraf seçmek ve yazdırmak için farenin sağ tuşunu tıklayınız");
   // The calendar reaches below the client area: a vertical scroll bar.
   EXPECT_TRUE(form->ScrollBox()->verticalScrollBar()->isVisible());
   EXPECT_FALSE(form->ScrollBox()->horizontalScrollBar()->isVisible());
@@ -215,8 +214,8 @@ TEST_F(Form1Test, WindowIsCentredInButtonFaceWithTheStoredFontAndItsIcon) {
   EXPECT_EQ(icon.availableSizes().value(0), QSize(32, 32));
   QImage img = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
-  EXPECT_EQ(img.pixel(3, 2), qRgb(0, 0, 0));        // the photo's frame
-  EXPECT_EQ(img.pixel(10, 20), qRgb(192, 0, 0));    // the calendar's red band
+  EXPECT_EQ(img.pixel(3, 2), qRgb(0, 0, 0));      // the photo's frame
+  EXPECT_EQ(img.pixel(10, 20), qRgb(192, 0, 0));  // the calendar's red band
   EXPECT_EQ(img.pixel(10, 27), qRgb(255, 255, 255));
 }
 

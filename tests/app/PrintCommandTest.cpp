@@ -440,8 +440,8 @@ TEST_F(CupsPrint, PreviewPageSetupThenPrintDialog) {
     EXPECT_EQ(sizes.find("792 x 612"), std::string::npos) << sizes;
     for (int n = 1; n <= 2; ++n) {
       const std::string png = dir.Path("copy" + std::to_string(n));
-      ShellOutput("pdftoppm -f " + std::to_string(n) + " -l " + std::to_string(n) + " -r 48 -png -singlefile '" +
-                  pdf + "' '" + png + "'");
+      ShellOutput("pdftoppm -f " + std::to_string(n) + " -l " + std::to_string(n) + " -r 48 -png -singlefile '" + pdf +
+                  "' '" + png + "'");
       const QImage image = QImage(QString::fromStdString(png + ".png")).convertToFormat(QImage::Format_RGB32);
       ASSERT_FALSE(image.isNull());
       const QRect photo = PhotoBox(image);
@@ -456,23 +456,27 @@ TEST_F(CupsPrint, PreviewPageSetupThenPrintDialog) {
 
     // An invalid page range: the message, and no job.
     boxes.clear();
-    EXPECT_EQ(PrintFromPreview(window, [&](TdxfmPrintDialog& d) {
-      d.Ui().rbtnPageRanges->click();
-      d.Ui().edPageRanges->setText("3-7");
-      d.Ui().btnOK->click();
-      EXPECT_TRUE(d.isVisible());
-      d.Ui().btnCancel->click();
-    }), 0);
+    EXPECT_EQ(PrintFromPreview(window,
+                               [&](TdxfmPrintDialog& d) {
+                                 d.Ui().rbtnPageRanges->click();
+                                 d.Ui().edPageRanges->setText("3-7");
+                                 d.Ui().btnOK->click();
+                                 EXPECT_TRUE(d.isVisible());
+                                 d.Ui().btnCancel->click();
+                               }),
+              0);
     EXPECT_EQ(boxes, (std::vector<std::string>{"Page numbers out of range (1 - 2)"}));
 
     // An invalid file name: the message, and no file.
     boxes.clear();
-    EXPECT_EQ(PrintFromPreview(window, [&](TdxfmPrintDialog& d) {
-      d.Ui().chbxPrintToFile->click();
-      d.Ui().cbxFileName->setEditText("out|put");
-      d.Ui().btnOK->click();
-      d.Ui().btnCancel->click();
-    }), 0);
+    EXPECT_EQ(PrintFromPreview(window,
+                               [&](TdxfmPrintDialog& d) {
+                                 d.Ui().chbxPrintToFile->click();
+                                 d.Ui().cbxFileName->setEditText("out|put");
+                                 d.Ui().btnOK->click();
+                                 d.Ui().btnCancel->click();
+                               }),
+              0);
     EXPECT_EQ(boxes, (std::vector<std::string>{"Invalid File Name \"out|put\""}));
 
     // Print to file: the whole report as the spooler would get it.

@@ -95,11 +95,8 @@ TEST_F(AutoTextDialogTest, TheTypedTextDrivesAddDeleteAndTheSelection) {
       int selected;  // the row the typed text selects (-1: stays where it was)
     };
     const Case cases[] = {
-        {"", false, false, -1},
-        {"New entry", true, false, -1},
-        {"created by [user name]", false, true, 2},
-        {"Gamma", false, true, 3},
-        {"Gamm", true, false, -1},
+        {"", false, false, -1},    {"New entry", true, false, -1}, {"created by [user name]", false, true, 2},
+        {"Gamma", false, true, 3}, {"Gamm", true, false, -1},
     };
     for (const Case& c : cases) {
       const int before = w.Ui().list->currentRow();
@@ -113,7 +110,8 @@ TEST_F(AutoTextDialogTest, TheTypedTextDrivesAddDeleteAndTheSelection) {
     w.Ui().edit->setFocus();
     w.Ui().edit->setText("Delta");
     Key(w.Ui().edit, Qt::Key_Return);
-    EXPECT_EQ(Rows(*w.Ui().list), (std::vector<std::string>{"Alpha", "Beta", "Created By [User Name]", "Delta", "Gamma"}));
+    EXPECT_EQ(Rows(*w.Ui().list),
+              (std::vector<std::string>{"Alpha", "Beta", "Created By [User Name]", "Delta", "Gamma"}));
     EXPECT_EQ(w.Ui().edit->text(), "");
     EXPECT_TRUE(w.ListBoxFocused());
     EXPECT_TRUE(w.isVisible()) << "Enter closed the window";
@@ -251,7 +249,8 @@ TEST(AutoTextMenu, EntriesThenTheAutoTextItemWhenAsked) {
     QMenu menu;
     menu.addAction("left over");
     int chosen = -1, opened = 0;
-    BuildAutoTextMenu(menu, c.entries, [&](int i) { chosen = i; }, c.withItem, [&] { ++opened; });
+    BuildAutoTextMenu(
+        menu, c.entries, [&](int i) { chosen = i; }, c.withItem, [&] { ++opened; });
     EXPECT_EQ(Captions(menu), c.captions);
     if (c.entries.size() > 1) {
       menu.actions()[1]->trigger();

@@ -58,8 +58,8 @@ TEST(BackgroundPalettePopup, TakesClicksAndKeysWhileAModalWindowIsOpenAndTheOwne
       {"no fill", [](TdxfmColorPalette& p, QWindow* w) { Click(w, p.NoFillButton()->geometry().center()); }, true,
        bmNone},
       {"escape", [](TdxfmColorPalette&, QWindow* w) { QTest::keyClick(w, Qt::Key_Escape); }, false, bmBrush},
-      {"alt with a key", [](TdxfmColorPalette&, QWindow* w) { QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier); },
-       false, bmBrush},
+      {"alt with a key", [](TdxfmColorPalette&, QWindow* w) { QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier); }, false,
+       bmBrush},
       {"click outside", [](TdxfmColorPalette& p, QWindow* w) { Click(w, QPoint(p.width() + 40, p.height() + 40)); },
        false, bmBrush},
       {"more colors", [](TdxfmColorPalette& p, QWindow* w) { Click(w, p.MoreColorsButton()->geometry().center()); },
@@ -283,7 +283,7 @@ TEST_F(FillEffectsTest, PicturesComeFromFilesByExtensionAndThroughTheClipboard) 
     EXPECT_FALSE(d.LoadPicture(broken));
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(d.Ui().pictureBox->Picture().Width(), 300);  // the previous picture stays
-    d.Ui().paintMode->setCurrentIndex(1);             // "Stretch"
+    d.Ui().paintMode->setCurrentIndex(1);                  // "Stretch"
     // Cut empties the box, Paste brings the picture back.
     d.CutPicture();
     EXPECT_FALSE(d.Ui().pictureBox->HasPicture());

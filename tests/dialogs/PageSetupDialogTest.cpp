@@ -179,11 +179,11 @@ class PageSetupDialogTest : public ::testing::Test {
       return false;
     });
     dxPSSetBeepHook([this] { ++Beeps; });
-    AnswerPageSetupWarnings([this](TdxPageSetupWarning kind, const std::string& text,
-                                       const std::vector<std::string>& buttons) {
-      Warnings.push_back({kind, text, buttons});
-      return WarningAnswer;
-    });
+    AnswerPageSetupWarnings(
+        [this](TdxPageSetupWarning kind, const std::string& text, const std::vector<std::string>& buttons) {
+          Warnings.push_back({kind, text, buttons});
+          return WarningAnswer;
+        });
     style.PrinterPage().SetMeasurementUnits(muMillimeters);
     style.PrinterPage().SetDMPaper(9);
     style.PrinterPage().SetOrientation(poPortrait);
@@ -202,7 +202,7 @@ class PageSetupDialogTest : public ::testing::Test {
 
   // Runs the style's page setup; body drives the shown window.
   bool RunDialog(TBasedxPrintStyle& s, const std::function<void(TdxfmPageSetupDialog&)>& body, int page = 0,
-           bool* preview = nullptr, bool* print = nullptr) {
+                 bool* preview = nullptr, bool* print = nullptr) {
     bool ran = false;
     AnswerModal<TdxfmPageSetupDialog>([&](TdxfmPageSetupDialog& w) {
       ran = true;
@@ -215,7 +215,9 @@ class PageSetupDialogTest : public ::testing::Test {
     EXPECT_TRUE(ran);
     return result;
   }
-  bool RunDialog(const std::function<void(TdxfmPageSetupDialog&)>& body, int page = 0) { return RunDialog(style, body, page); }
+  bool RunDialog(const std::function<void(TdxfmPageSetupDialog&)>& body, int page = 0) {
+    return RunDialog(style, body, page);
+  }
 
   static double Box(TdxfmPageSetupDialog& w, TdxMarginBox box) { return w.Ui().marginBoxes[box]->Value(); }
   // Types a value into a margin box and leaves it.
@@ -733,8 +735,8 @@ TEST_F(PageSetupDialogTest, OptionsHideAndDisableGroupsAndTabs) {
 
   // The header and footer tab goes when everything on it is hidden.
   dialog.OptionsVisible = dxAllPageSetupDlgOptions &
-                          ~(dxBit(psoHFText) | dxBit(psoHFFont) | dxBit(psoHFBackground) |
-                            dxBit(psoHFFunctions) | dxBit(psoHFVertAlignment) | dxBit(psoHFReverse));
+                          ~(dxBit(psoHFText) | dxBit(psoHFFont) | dxBit(psoHFBackground) | dxBit(psoHFFunctions) |
+                            dxBit(psoHFVertAlignment) | dxBit(psoHFReverse));
   AnswerModal<TdxfmPageSetupDialog>([&](TdxfmPageSetupDialog& w) {
     EXPECT_FALSE(w.TabVisible(pstHeaderFooter));
     EXPECT_TRUE(w.TabVisible(pstMargins));
@@ -911,7 +913,7 @@ TEST_F(PageSetupDialogTest, FontsAndBackgroundsOfTheBands) {
   AnswerModal<TdxfmColorPalette>([](TdxfmColorPalette& palette) {
     EXPECT_TRUE(palette.Options().BorderNone);
     EXPECT_TRUE(palette.NoFillButton()->isChecked());  // the band had no fill
-    palette.ColorButton(16)->click();                   // "Red"
+    palette.ColorButton(16)->click();                  // "Red"
   });
   EXPECT_TRUE(RunDialog(
       [&](TdxfmPageSetupDialog& w) {
@@ -982,11 +984,13 @@ TEST_F(PageSetupDialogTest, OnlyOKAfterAChangeWritesBack) {
   style.PrinterPage().OnPageParamsChanged = [&](TdxPrinterPage&, TdxPageUpdateCodes) { ++changes; };
 
   // Cancel after a change: nothing.
-  EXPECT_FALSE(RunDialog([&](TdxfmPageSetupDialog& w) {
-    SetMargin(w, mbLeft, "30");
-    w.Ui().grayShading->click();
-    w.Ui().cancel->click();
-  }, pstMargins));
+  EXPECT_FALSE(RunDialog(
+      [&](TdxfmPageSetupDialog& w) {
+        SetMargin(w, mbLeft, "30");
+        w.Ui().grayShading->click();
+        w.Ui().cancel->click();
+      },
+      pstMargins));
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(style.PrinterPage().Margins().Left(), 12700);
   EXPECT_FALSE(style.PrinterPage().GrayShading());
@@ -999,11 +1003,13 @@ TEST_F(PageSetupDialogTest, OnlyOKAfterAChangeWritesBack) {
   EXPECT_EQ(changes, 0);
 
   // OK after a change: the values arrive in one notification.
-  EXPECT_TRUE(RunDialog([&](TdxfmPageSetupDialog& w) {
-    SetMargin(w, mbLeft, "30");
-    SetMargin(w, mbRight, "25.5");
-    w.Ui().ok->click();
-  }, pstMargins));
+  EXPECT_TRUE(RunDialog(
+      [&](TdxfmPageSetupDialog& w) {
+        SetMargin(w, mbLeft, "30");
+        SetMargin(w, mbRight, "25.5");
+        w.Ui().ok->click();
+      },
+      pstMargins));
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(style.PrinterPage().Margins().Left(), 30000);
   EXPECT_EQ(style.PrinterPage().Margins().Right(), 25500);
@@ -1035,10 +1041,13 @@ TEST_F(PageSetupDialogTest, PreviewButtonClosesWithOKAndMakesTheStyleCurrent) {
   b->SetStyleCaption("B");
   ASSERT_EQ(manager.CurrentStyle(), a);
   bool preview = false, print = false;
-  EXPECT_TRUE(RunDialog(*b, [&](TdxfmPageSetupDialog& w) {
-    EXPECT_FALSE(w.Ui().preview->isHidden());
-    w.Ui().preview->click();
-  }, 0, &preview, &print));
+  EXPECT_TRUE(RunDialog(
+      *b,
+      [&](TdxfmPageSetupDialog& w) {
+        EXPECT_FALSE(w.Ui().preview->isHidden());
+        w.Ui().preview->click();
+      },
+      0, &preview, &print));
   EXPECT_TRUE(preview);
   EXPECT_FALSE(print);
   EXPECT_EQ(manager.CurrentStyle(), b);

@@ -59,7 +59,6 @@ class CupsPrint : public ::testing::Test {
     AnswerModal<QDialog>("ConnectPrinter", nullptr);
   }
 
-
  public:
   std::string Admin(const std::string& command, int* status = nullptr) {
     return ShellOutput(command + " -h '" + socket_ + "'", status);
@@ -97,7 +96,8 @@ TEST_F(CupsPrint, PrinterListAndState) {
     EXPECT_NE(list->itemIcon(pdf).pixmap(16, 16).toImage(), list->itemIcon(margins).pixmap(16, 16).toImage());
     EXPECT_EQ(d.Ui().lblStatusValue->text(), "Ready");
     EXPECT_EQ(d.Ui().lblTypeValue->text(), "Generic CUPS-PDF Printer (w/ options)");
-    EXPECT_TRUE(d.Ui().lblWhereValue->text().startsWith("cups-pdf:/ardel-")) << d.Ui().lblWhereValue->text().toStdString();
+    EXPECT_TRUE(d.Ui().lblWhereValue->text().startsWith("cups-pdf:/ardel-"))
+        << d.Ui().lblWhereValue->text().toStdString();
     EXPECT_EQ(d.Ui().lblCommentValue->text(), "Ardel test PDF printer (sandbox)");
     EXPECT_EQ(d.Ui().sePageCopies->MaxValue(), 9999);
 
@@ -179,9 +179,7 @@ TEST_F(CupsPrint, PrinterOptionsTravelWithTheJob) {
   link->Pages = 1;
   printer.AddLink(link);
   int jobId = 0;
-  printer.OnStartPrint = [&](TCustomdxComponentPrinter&, TBasedxReportLink*, int) {
-    jobId = GetPrintDevice().JobId();
-  };
+  printer.OnStartPrint = [&](TCustomdxComponentPrinter&, TBasedxReportLink*, int) { jobId = GetPrintDevice().JobId(); };
   std::vector<QString> resolutions;
   AnswerModal<TdxfmPrintDialog>([&](TdxfmPrintDialog& d) {
     QApplication::setActiveWindow(&d);
@@ -249,10 +247,10 @@ TEST_F(CupsPrint, NetworkPrinterByAddress) {
   EXPECT_FALSE(device.ConnectNetworkPrinter(nullptr));
   EXPECT_FALSE(device.ConnectNetworkPrinter(nullptr));
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0], "\"http://127.0.0.1/ipp/print\" is not the address of a network printer. Enter an address "
-                         "such as ipp://host/ipp/print.");
-  EXPECT_EQ(messages[1].rfind("Cannot reach the printer at \"ipp://127.0.0.1:1/ipp/print\": ", 0), 0u)
-      << messages[1];
+  EXPECT_EQ(messages[0],
+            "\"http://127.0.0.1/ipp/print\" is not the address of a network printer. Enter an address "
+            "such as ipp://host/ipp/print.");
+  EXPECT_EQ(messages[1].rfind("Cannot reach the printer at \"ipp://127.0.0.1:1/ipp/print\": ", 0), 0u) << messages[1];
   messages.clear();
 
   // The scheduler's own printer, reached over the network, through the dialog.

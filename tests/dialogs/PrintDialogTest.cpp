@@ -123,7 +123,7 @@ TEST(PrintDialogPageRanges, HugeRangesAreJudgedByArithmetic) {
   EXPECT_EQ(dxPSCheckPageRanges("1-2000000000", 1, -1, &pages), prcInvalid);
   EXPECT_EQ(dxPSCheckPageRanges("1-2147483647,1-2147483647", 1, 2147483647), prcValid);
   // The rules of the parser still hold.
-  EXPECT_EQ(dxPSCheckPageRanges("5-", 1, 10), prcInvalid);  // page 0 first
+  EXPECT_EQ(dxPSCheckPageRanges("5-", 1, 10), prcInvalid);       // page 0 first
   EXPECT_EQ(dxPSCheckPageRanges("1,5-", 1, 10), prcOutOfRange);  // page 0 later: below MinPage
   EXPECT_EQ(dxPSCheckPageRanges("2000000000-1", 1, -1), prcInvalid);
   EXPECT_EQ(dxPSCheckPageRanges("1,3,5-12", 1, 20, &pages), prcValid);
@@ -151,9 +151,9 @@ TEST_F(PrintDialogTest, PageRangeMessagesKeepTheDialogOpen) {
     d.Ui().btnCancel->click();
   });
   EXPECT_FALSE(result);
-  EXPECT_EQ(messages, (std::vector<std::string>{M::EnterPageNumbers, M::InvalidPageRanges, M::InvalidPageRanges,
-                                                "Page numbers out of range (1 - 10)",
-                                                "Page numbers out of range (1 - 10)"}));
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{M::EnterPageNumbers, M::InvalidPageRanges, M::InvalidPageRanges,
+                                      "Page numbers out of range (1 - 10)", "Page numbers out of range (1 - 10)"}));
   for (TMessageBoxKind kind : kinds) EXPECT_EQ(kind, TMessageBoxKind::Warning);
   // Cancelled: the caller's data is as it was.
   EXPECT_EQ(records.dialog.PageRangeKind, prkAll);
@@ -552,7 +552,7 @@ TEST_F(PrintDialogTest, HandlersOfTheCaller) {
     EXPECT_FALSE(d.Ui().btnPageSetup2->isHidden());
     EXPECT_EQ(d.Ui().btnPageSetup2->text(), "Pa&ge Setup...");
     EXPECT_EQ(d.Ui().btnPreview->x(), 8 + 84 + 6);  // beside Page Setup
-    d.Ui().btnPageSetup2->click();  // done
+    d.Ui().btnPageSetup2->click();                  // done
     EXPECT_EQ(d.Ui().btnCancel->text(), "Close");
     EXPECT_EQ(d.ModalResult(), mrNone);
     d.Ui().btnPageSetup2->click();  // fails: reported, the dialog goes on
@@ -769,8 +769,8 @@ TEST_F(PrintDialogTest, InvalidInputPrintsNothing) {
   EXPECT_FALSE(printer.Print(true));
   AnswerModal<TdxfmPrintDialog>({});
   dxPSSetShowPrintDialog({});
-  EXPECT_EQ(messages, (std::vector<std::string>{"Page numbers out of range (1 - 3)",
-                                                "Invalid File Name \"" + name + "[1]\""}));
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{"Page numbers out of range (1 - 3)", "Invalid File Name \"" + name + "[1]\""}));
   EXPECT_EQ(started, 0);
   EXPECT_TRUE(QDir(QString::fromStdString(dir.Path(""))).entryList(QDir::Files).isEmpty());
 }

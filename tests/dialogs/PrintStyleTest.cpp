@@ -274,8 +274,7 @@ TEST_F(PrintStyleTest, FirstCopyCaptionsAreCutTo31Characters) {
   TdxPrintStyleManager manager(&owner);
   EXPECT_EQ(manager.CloneCaption("Aylik Muhasebe Raporu Genis Sayfa"), "Copy of Aylik Muhasebe Raporu G");
   Add(manager, "Copy of Aylik Muhasebe Raporu G");
-  EXPECT_EQ(manager.CloneCaption("Aylik Muhasebe Raporu Genis Sayfa"),
-            "Copy (2) of Aylik Muhasebe Raporu Genis Sayfa");
+  EXPECT_EQ(manager.CloneCaption("Aylik Muhasebe Raporu Genis Sayfa"), "Copy (2) of Aylik Muhasebe Raporu Genis Sayfa");
   // Characters, not bytes: a Turkish letter is one character.
   const std::string cut = manager.CloneCaption("Çıkış Çıkış Çıkış Çıkış Çıkış");
   EXPECT_EQ(QString::fromStdString(cut).size(), 31);
@@ -840,7 +839,8 @@ TEST_F(PrintStyleStorageTest, FailedSaveKeepsTheOldFile) {
   const std::string blocked = dir.Path("blocked");
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(blocked)));
   EXPECT_THROW(manager.SaveToFile(blocked), Exception);
-  const QStringList entries = QDir(QString::fromStdString(dir.Path(""))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+  const QStringList entries =
+      QDir(QString::fromStdString(dir.Path(""))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
   EXPECT_EQ(entries, (QStringList{"blocked", "styles.dat"}));
 }
 

@@ -186,9 +186,9 @@ TEST(DialogControlsColor, SharedDialogStartsWithTheCustomColourAndKeepsCustomCol
     AnswerColorDialogs([&](TColor start) -> std::optional<TColor> {
       ++dialog.calls;
       dialog.initial = start;
-      EXPECT_EQ(dxPSDialogCustomColors()[0], clRed);    // read from the list
-      EXPECT_EQ(dxPSDialogCustomColors()[15], clLime);  // names ignore case
-      EXPECT_EQ(QColorDialog::customColor(0), ColorToQColor(clRed));  // given to the dialog
+      EXPECT_EQ(dxPSDialogCustomColors()[0], clRed);                     // read from the list
+      EXPECT_EQ(dxPSDialogCustomColors()[15], clLime);                   // names ignore case
+      EXPECT_EQ(QColorDialog::customColor(0), ColorToQColor(clRed));     // given to the dialog
       QColorDialog::setCustomColor(2, ColorToQColor(TColor(0x00AB00)));  // the user adds one
       return TColor(0x405060);
     });

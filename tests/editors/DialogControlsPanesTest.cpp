@@ -112,8 +112,8 @@ TEST(DialogControlsPanel, OwnerPaintsTheInsideOfTheFrame) {
   };
   QImage img = Grab(panel);
   EXPECT_GE(paints, 1);
-  EXPECT_EQ(PixelRGB(img, 0, 20), kBtnShadow);      // sunken outer edge
-  EXPECT_EQ(PixelRGB(img, 1, 20), kBtnHighlight);   // raised inner edge
+  EXPECT_EQ(PixelRGB(img, 0, 20), kBtnShadow);     // sunken outer edge
+  EXPECT_EQ(PixelRGB(img, 1, 20), kBtnHighlight);  // raised inner edge
   EXPECT_EQ(PixelRGB(img, 49, 20), kBtnHighlight);
   EXPECT_EQ(PixelRGB(img, 48, 20), kBtnShadow);
   EXPECT_EQ(PixelRGB(img, 2, 20), 0x00FF00u);
@@ -122,7 +122,7 @@ TEST(DialogControlsPanel, OwnerPaintsTheInsideOfTheFrame) {
   panel.SetEdgeOuter(esRaised);
   panel.SetEdgeInner(esSunken);
   img = Grab(panel);
-  EXPECT_EQ(PixelRGB(img, 0, 20), kBtnFace);  // raised outer: 3D light
+  EXPECT_EQ(PixelRGB(img, 0, 20), kBtnFace);   // raised outer: 3D light
   EXPECT_EQ(PixelRGB(img, 1, 20), 0x000000u);  // sunken inner: dark shadow
 
   panel.SetCtl3D(false);
@@ -258,9 +258,9 @@ TEST(DialogControlsImageBox, CentresASmallPicture) {
   EXPECT_EQ(box.verticalScrollBar()->maximum(), 0);
   QImage img = RenderViewport(box);
   TRect r = box.PictureRect();
-  EXPECT_EQ(PixelRGB(img, r.Left + 2, r.Top + 2), 0xFF0000u);    // left half red
-  EXPECT_EQ(PixelRGB(img, r.Right - 2, r.Top + 2), 0x0000FFu);   // right half blue
-  EXPECT_EQ(PixelRGB(img, r.Left - 1, r.Top + 2), kBtnFace);     // the strips around
+  EXPECT_EQ(PixelRGB(img, r.Left + 2, r.Top + 2), 0xFF0000u);   // left half red
+  EXPECT_EQ(PixelRGB(img, r.Right - 2, r.Top + 2), 0x0000FFu);  // right half blue
+  EXPECT_EQ(PixelRGB(img, r.Left - 1, r.Top + 2), kBtnFace);    // the strips around
   EXPECT_EQ(PixelRGB(img, r.Left + 2, r.Bottom), kBtnFace);
   EXPECT_EQ(PixelRGB(img, 0, 0), kBtnFace);
   EXPECT_EQ(PixelRGB(img, vs.width() - 1, vs.height() - 1), kBtnFace);
@@ -431,7 +431,7 @@ TEST(DialogControlsPicturePreview, SizesItselfToThePictureAndShowsItsSize) {
   EXPECT_EQ(std::get<0>(seen[0]), "Picture Preview");
   EXPECT_EQ(std::get<1>(seen[0]), QSize(310, 250 + statusHeight + 10));
   EXPECT_EQ(std::get<2>(seen[0]), "Width: 300   Height: 250");
-  EXPECT_FALSE(std::get<3>(seen[0]));  // its own viewer offers no preview
+  EXPECT_FALSE(std::get<3>(seen[0]));                // its own viewer offers no preview
   EXPECT_EQ(std::get<1>(seen[1]), QSize(200, 200));  // never below the minimum
   EXPECT_EQ(std::get<2>(seen[1]), "Width: 40   Height: 30");
   EXPECT_EQ(std::get<1>(seen[2]), QSize(400, 400));
@@ -452,9 +452,7 @@ TEST(DialogControlsImageBox, AClickTakesTheFocusUnlessDisabled) {
   box.setGeometry(0, 30, 100, 100);
   window.show();
   QApplication::setActiveWindow(&window);
-  const struct {
-    bool Enabled, Focused;
-  } cases[] = {{false, false}, {true, true}};
+  const struct { bool Enabled, Focused; } cases[] = {{false, false}, {true, true}};
   for (const auto& c : cases) {
     other.setFocus();
     box.setEnabled(c.Enabled);

@@ -85,9 +85,12 @@ TEST(EditorFrameTable, DrawnBorderStyleFollowsTheHotTrackState) {
     TcxContainerBorderStyle style, off, inactive, active;
   };
   const Row rows[] = {
-      {cbsNone, cbsNone, cbsNone, cbsFlat},       {cbsSingle, cbsSingle, cbsSingle, cbsThick},
-      {cbsThick, cbsThick, cbsThick, cbsThick},   {cbsFlat, cbsFlat, cbsFlat, cbs3D},
-      {cbs3D, cbs3D, cbs3D, cbs3D},               {cbsUltraFlat, cbsSingle, cbsSingle, cbsSingle},
+      {cbsNone, cbsNone, cbsNone, cbsFlat},
+      {cbsSingle, cbsSingle, cbsSingle, cbsThick},
+      {cbsThick, cbsThick, cbsThick, cbsThick},
+      {cbsFlat, cbsFlat, cbsFlat, cbs3D},
+      {cbs3D, cbs3D, cbs3D, cbs3D},
+      {cbsUltraFlat, cbsSingle, cbsSingle, cbsSingle},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(cxDrawnBorderStyle(r.style, chsNoHotTrack), r.off) << r.style;
@@ -321,7 +324,7 @@ TEST_F(EditorFrame, ShadowWidensTheRightAndBottomMarginsAndTheRegion) {
   QRegion expected = QRegion(1, 1, 115, 75).united(QRegion(4, 4, 115, 75));
   EXPECT_EQ(e.mask(), expected);
   QImage img = host.Render();
-  EXPECT_EQ(PixelRGB(img, 115, 40), kShadowRGB);  // the border's right line
+  EXPECT_EQ(PixelRGB(img, 115, 40), kShadowRGB);                                     // the border's right line
   for (int x = 116; x < 119; ++x) EXPECT_EQ(PixelRGB(img, x, 40), kShadowRGB) << x;  // the shadow
   for (int y = 76; y < 79; ++y) EXPECT_EQ(PixelRGB(img, 60, y), kShadowRGB) << y;
   // Offset 3 from the top-left: beside the border's top the parent shows.
@@ -681,10 +684,12 @@ TEST_F(EditorFrame, HoverRepaintsOnlyTheFrameAndAColourChangeTheContent) {
     bool content;
   };
   const Step steps[] = {
-      {"pointer comes in", [&] {
+      {"pointer comes in",
+       [&] {
          QCursor::setPos(e.mapToGlobal(QPoint(100, 60)));
          host.Enter(QPoint(100, 60));
-       }, false},
+       },
+       false},
       {"pointer moves inside", [&] { host.Move(QPoint(120, 70)); }, false},
       {"colour", [&] { e.Style().SetColor(clYellow); }, true},
   };
@@ -693,8 +698,10 @@ TEST_F(EditorFrame, HoverRepaintsOnlyTheFrameAndAColourChangeTheContent) {
     s.change();
     QApplication::processEvents();
     EXPECT_EQ(recorder.painted.contains(QPoint(100, 60)), s.content) << s.name;
-    if (std::string(s.name) != "pointer moves inside") EXPECT_TRUE(recorder.painted.contains(QPoint(1, 60))) << s.name;
-    else EXPECT_TRUE(recorder.painted.isEmpty()) << s.name;
+    if (std::string(s.name) != "pointer moves inside")
+      EXPECT_TRUE(recorder.painted.contains(QPoint(1, 60))) << s.name;
+    else
+      EXPECT_TRUE(recorder.painted.isEmpty()) << s.name;
   }
   e.removeEventFilter(&recorder);
 }

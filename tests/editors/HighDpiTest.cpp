@@ -16,7 +16,7 @@
 
 namespace {
 
-#define SKIP_UNLESS_RATIO_2()                                                        \
+#define SKIP_UNLESS_RATIO_2() \
   if (qApp->devicePixelRatio() != 2.0) GTEST_SKIP() << "needs a device pixel ratio of 2"
 
 QImage Grab(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }

@@ -108,8 +108,8 @@ TEST(cxImage, StretchedPhotoFillsWidthAndBackgroundBelow) {
   EXPECT_TRUE(ColorNear(PixelRGB(img, 10, 250), 0xFF0000, 40));   // left half red
   EXPECT_TRUE(ColorNear(PixelRGB(img, 660, 250), 0x0000FF, 40));  // right half blue
   EXPECT_TRUE(ColorNear(PixelRGB(img, 335, 252), 0x00FF00, 40));  // centre green
-  EXPECT_EQ(PixelRGB(img, 10, 2), kWindowRGB);                     // row above the picture
-  EXPECT_EQ(PixelRGB(img, 10, 502), kWindowRGB);                   // rows below it
+  EXPECT_EQ(PixelRGB(img, 10, 2), kWindowRGB);                    // row above the picture
+  EXPECT_EQ(PixelRGB(img, 10, 502), kWindowRGB);                  // rows below it
   EXPECT_EQ(PixelRGB(img, 10, 503), kWindowRGB);
   EXPECT_NE(PixelRGB(img, 10, 3), kWindowRGB);
   EXPECT_NE(PixelRGB(img, 10, 501), kWindowRGB);
@@ -140,8 +140,8 @@ TEST(cxImage, EmptyEditorPaintsCaptionCentredOrFromTheLeftEdge) {
 
   editor.Properties().SetCaption(std::string(200, 'W'));
   auto [f2, l2] = inkColumns(Render(editor));
-  EXPECT_LE(f2, 4);      // starts at the content's left edge
-  EXPECT_GE(l2, 290);    // and is clipped at the right
+  EXPECT_LE(f2, 4);    // starts at the content's left edge
+  EXPECT_GE(l2, 290);  // and is clipped at the right
 
   editor.Properties().SetCaption("");
   EXPECT_EQ(inkColumns(Render(editor)).first, -1);
@@ -475,7 +475,8 @@ TEST(cxImage, AssignCopiesPropertiesAndMenuLayoutInOneChange) {
   EXPECT_EQ(editor.Properties().PopupMenuLayout().MenuItems(), dxBit(pmiCopy) | dxBit(pmiCustom));
   EXPECT_EQ(editor.Properties().PopupMenuLayout().CustomMenuItemCaption(), "Mine");
   ASSERT_TRUE(editor.Properties().PopupMenuLayout().HasCustomMenuItemGlyph());
-  EXPECT_NE(editor.Properties().PopupMenuLayout().CustomMenuItemGlyph(), source.PopupMenuLayout().CustomMenuItemGlyph());
+  EXPECT_NE(editor.Properties().PopupMenuLayout().CustomMenuItemGlyph(),
+            source.PopupMenuLayout().CustomMenuItemGlyph());
   EXPECT_EQ(editor.Properties().PopupMenuLayout().CustomMenuItemGlyph()->Width(), 16);
   EXPECT_EQ(editor.ViewInfo().Caption, "Photo");
   editor.RunCustomMenuItem();
@@ -553,8 +554,10 @@ TEST(cxImage, CanPastePictureFollowsTheGraphicClass) {
     bool withBitmap, textOnly;
   };
   const Case cases[] = {
-      {"bitmap", TBitmap::Class(), true, false}, {"jpeg", TJPEGImage::Class(), true, false},
-      {"metafile", TMetafile::Class(), false, false}, {"icon", TIcon::Class(), false, false},
+      {"bitmap", TBitmap::Class(), true, false},
+      {"jpeg", TJPEGImage::Class(), true, false},
+      {"metafile", TMetafile::Class(), false, false},
+      {"icon", TIcon::Class(), false, false},
       {"no class", nullptr, true, false},
   };
   for (const Case& c : cases) {

@@ -410,7 +410,8 @@ TEST(LookAndFeelPainters, NativePainterDrawsWithTheApplicationStyle) {
     native->DrawButton(canvas, TRect(0, 0, 40, 24), "Ok", cxbsNormal);
     TRect r(0, 0, 40, 24);
     native->DrawBorder(canvas, r);
-    EXPECT_EQ(r, TRect(native->BorderSize(), native->BorderSize(), 40 - native->BorderSize(), 24 - native->BorderSize()));
+    EXPECT_EQ(r,
+              TRect(native->BorderSize(), native->BorderSize(), 40 - native->BorderSize(), 24 - native->BorderSize()));
   }
   int painted = 0;
   for (int y = 0; y < 24; ++y)

@@ -172,8 +172,8 @@ TEST_F(ComponentPrinterTest, LinksAreFoundByTheirComponentAndItsExactName) {
   const struct {
     const char* Name;
     TBasedxReportLink* Found;
-  } names[] = {{"Photo", ofPhoto}, {"Calendar", ofCalendar}, {"calendar", nullptr}, {"Photo ", nullptr},
-               {"Stranger", nullptr}};
+  } names[] = {
+      {"Photo", ofPhoto}, {"Calendar", ofCalendar}, {"calendar", nullptr}, {"Photo ", nullptr}, {"Stranger", nullptr}};
   for (const auto& c : names) EXPECT_EQ(printer.FindLinkByName(c.Name), c.Found) << c.Name;
   EXPECT_EQ(printer.FindLinkByComponent(&photo), ofPhoto);
   EXPECT_EQ(printer.FindLinkByComponent(&unnamed), ofUnnamed);
@@ -372,7 +372,9 @@ struct BuildLog : TdxPSBuildReportSubscriber {
   std::vector<std::string> Entries;
   BuildLog() {
     OnStartBuild = [this](TdxObject*, TdxObject*) { Entries.push_back("start"); };
-    OnBuildProgress = [this](TdxObject*, TdxObject*, double p) { Entries.push_back("progress " + std::to_string(int(p))); };
+    OnBuildProgress = [this](TdxObject*, TdxObject*, double p) {
+      Entries.push_back("progress " + std::to_string(int(p)));
+    };
     OnEndBuild = [this](TdxObject*, TdxObject*) { Entries.push_back("end"); };
   }
 };
@@ -843,8 +845,8 @@ TEST_F(ComponentPrinterTest, ExportPagesAsMetafile) {
   TdxComponentPrinter printer;
   TestLink* link = AddLink(printer, 2);
   QImage drawn;
-  TdxExportPageCallback keep = [&](TCustomdxComponentPrinter&, TBasedxReportLink*, bool&, TGraphic& picture, int,
-                                   int, void*) {
+  TdxExportPageCallback keep = [&](TCustomdxComponentPrinter&, TBasedxReportLink*, bool&, TGraphic& picture, int, int,
+                                   void*) {
     ASSERT_EQ(picture.ClassType(), TMetafile::Class());
     EXPECT_FALSE(picture.Empty());
     drawn = picture.ToImage();
@@ -865,8 +867,8 @@ TEST_F(ComponentPrinterTest, CustomDrawHandlersGetCopiesAndTheResolutions) {
   QImage image(10, 10, QImage::Format_RGB32);
   TCanvas canvas(&image);
   int headerNom = 0, headerDenom = 0, footers = 0;
-  printer.OnCustomDrawPageHeader = [&](TCustomdxComponentPrinter&, TBasedxReportLink* l, TCanvas&, int page,
-                                       TRect& r, int nom, int denom, bool& text, bool&) {
+  printer.OnCustomDrawPageHeader = [&](TCustomdxComponentPrinter&, TBasedxReportLink* l, TCanvas&, int page, TRect& r,
+                                       int nom, int denom, bool& text, bool&) {
     EXPECT_EQ(l, link);
     EXPECT_EQ(page, 4);
     headerNom = nom;
@@ -874,8 +876,8 @@ TEST_F(ComponentPrinterTest, CustomDrawHandlersGetCopiesAndTheResolutions) {
     r = TRect(0, 0, 1, 1);
     text = false;
   };
-  printer.OnCustomDrawPageFooter = [&](TCustomdxComponentPrinter&, TBasedxReportLink*, TCanvas&, int, TRect&, int,
-                                       int, bool&, bool&) { ++footers; };
+  printer.OnCustomDrawPageFooter = [&](TCustomdxComponentPrinter&, TBasedxReportLink*, TCanvas&, int, TRect&, int, int,
+                                       bool&, bool&) { ++footers; };
   TRect rect(10, 20, 30, 40);
   bool text = true, background = true;
   printer.CustomDrawPageHeaderOrFooter(link, canvas, 4, true, rect, text, background);

@@ -179,9 +179,9 @@ TEST(ContainerLinkClasses, RegistryEntriesAndItemClasses) {
   for (const TdxReportLinkRegistryEntry& e : dxPSReportLinkRegistry())
     if (e.LinkClass == TdxCustomContainerReportLink::StaticClass()) components.push_back(e.ComponentClass);
   // Registered in the order TPanel ... TCustomFrame, each at the front.
-  const std::vector<TdxClass> expected = {&TCustomFrameClass,    &TCustomFormClass, &TNotebookClass, &TPageClass,
-                                          &TTabbedNotebookClass, &TTabPageClass,    &TPageControlClass,
-                                          &TTabSheetClass,       &TTabControlClass, &TScrollBoxClass, &TPanelClass};
+  const std::vector<TdxClass> expected = {&TCustomFrameClass,    &TCustomFormClass, &TNotebookClass,    &TPageClass,
+                                          &TTabbedNotebookClass, &TTabPageClass,    &TPageControlClass, &TTabSheetClass,
+                                          &TTabControlClass,     &TScrollBoxClass,  &TPanelClass};
   EXPECT_EQ(components, expected);
   EXPECT_FALSE(dxPSIsAggregatableReportLink(TdxCustomContainerReportLink::StaticClass()));
   EXPECT_FALSE(dxPSIsAggregatableReportLink(nullptr));
@@ -774,11 +774,11 @@ TEST_F(ContainerLinkTest, RootBordersAndCustomDraw) {
   EXPECT_TRUE(link.RebuildNeeded);
   EXPECT_TRUE(link.IsSupportedCustomDraw(*item));
   QObject* drawn = nullptr;
-  link.SetOnCustomDrawItem([&](TdxCustomContainerReportLink&, TCanvas&, TAbstractdxReportCellData&, QObject* c,
-                               bool& done) {
-    drawn = c;
-    done = true;
-  });
+  link.SetOnCustomDrawItem(
+      [&](TdxCustomContainerReportLink&, TCanvas&, TAbstractdxReportCellData&, QObject* c, bool& done) {
+        drawn = c;
+        done = true;
+      });
   TCanvas canvas(TDeviceCaps::Screen());
   EXPECT_TRUE(link.CustomDrawItem(*item, canvas, {}, {}));
   EXPECT_EQ(drawn, edit);

@@ -139,10 +139,8 @@ TEST_F(ContainerProducersTest, TabControlTabbedNotebookAndFrameHostTheirChildren
     QWidget* Control;
     TdxPSProducerClass Producer;
   } producers[] = {
-      {tabControl, TdxPSTabControlProducer::StaticClass()},
-      {notebook, TdxPSTabbedNotebookProducer::StaticClass()},
-      {page2, TdxPSTabbedNotebookPageProducer::StaticClass()},
-      {sheet, TdxPSTabSheetProducer::StaticClass()},
+      {tabControl, TdxPSTabControlProducer::StaticClass()},    {notebook, TdxPSTabbedNotebookProducer::StaticClass()},
+      {page2, TdxPSTabbedNotebookPageProducer::StaticClass()}, {sheet, TdxPSTabSheetProducer::StaticClass()},
       {frame, TdxPSCustomFrameProducer::StaticClass()},
   };
   for (const auto& c : producers)

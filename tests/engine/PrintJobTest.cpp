@@ -865,7 +865,6 @@ TEST(PageRanges, Checking) {
 
 // ---- On the private CUPS scheduler ---------------------------------------------------------------------
 
-
 class CupsPrint : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -910,9 +909,7 @@ TEST_F(CupsPrint, JobOnTheSpoolerPrintsEveryCopy) {
   ASSERT_GE(SelectPrinter("ArdelPDF"), 0);
   link->Pages = 2;
   int jobId = 0;
-  printer.OnStartPrint = [&](TCustomdxComponentPrinter&, TBasedxReportLink*, int) {
-    jobId = GetPrintDevice().JobId();
-  };
+  printer.OnStartPrint = [&](TCustomdxComponentPrinter&, TBasedxReportLink*, int) { jobId = GetPrintDevice().JobId(); };
   printer.PrintTitle = "copies";
   printer.PrintAllPages(0, 2, nullptr, false);
   ASSERT_GT(jobId, 0);
@@ -938,9 +935,7 @@ TEST_F(CupsPrint, PrinterThatVanishesMidJobIsReportedAndTheProgramGoesOn) {
 
   link->Pages = 3;
   int jobId = 0;
-  printer.OnStartPrint = [&](TCustomdxComponentPrinter&, TBasedxReportLink*, int) {
-    jobId = GetPrintDevice().JobId();
-  };
+  printer.OnStartPrint = [&](TCustomdxComponentPrinter&, TBasedxReportLink*, int) { jobId = GetPrintDevice().JobId(); };
   printer.OnPrintPage = [&](int page) {
     if (page == 2) ShellOutput("lpadmin -h '" + socket_ + "' -x ArdelVanishing");
   };

@@ -231,8 +231,8 @@ inline std::vector<std::string> PdfPageTexts(const std::string& file) {
   std::vector<std::string> texts;
   const int pages = PdfPageCount(file);
   for (int page = 1; page <= pages; ++page)
-    texts.push_back(ShellOutput("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) +
-                                " '" + file + "' -"));
+    texts.push_back(ShellOutput("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                                file + "' -"));
   return texts;
 }
 

@@ -503,8 +503,8 @@ class RefusedFileTest : public ReportFileTest {
     QImage Page;
   };
   Snapshot Take(TBasedxReportLink& link) {
-    return {link.DataSource(), link.ReportCells(), link.StoredReport(), link.StorageName(), link.ReportTitleText(),
-            Paint(link)};
+    return {link.DataSource(),  link.ReportCells(),     link.StoredReport(),
+            link.StorageName(), link.ReportTitleText(), Paint(link)};
   }
   void ExpectUnchanged(TBasedxReportLink& link, const Snapshot& before) {
     EXPECT_EQ(link.DataSource(), before.Source);
@@ -532,7 +532,6 @@ class RefusedFileTest : public ReportFileTest {
       ExpectUnchanged(link, before);
     }
   }
-
 };
 
 TEST_F(RefusedFileTest, EveryFaultIsAReadErrorWithItsOwnMessage) {
@@ -692,7 +691,7 @@ TEST_F(RefusedFileTest, GigabyteFilesAreRefusedWithoutBeingRead) {
   const TBytes title(kTitle.begin(), kTitle.end());
   auto at = std::search(claiming.begin(), claiming.end(), title.begin(), title.end());
   ASSERT_NE(at, claiming.end());
-  ASSERT_EQ(*(at - 5), 0x14);  // a UTF-8 string: its 4-byte length before it
+  ASSERT_EQ(*(at - 5), 0x14);               // a UTF-8 string: its 4-byte length before it
   const std::uint32_t length = 0x0C000000;  // 192 MB: within the file, past the section
   std::memcpy(&*(at - 4), &length, 4);
   ScratchDir dir;
@@ -804,8 +803,7 @@ TEST_F(ReportFileTest, FuzzSeedsAreWrittenByTheCurrentWriter) {
     link->NestDepth = 20;
     link->Rebuild();
     write("valid-nested.rps", Saved(*link));
-    for (const auto& [name, bytes] : DamagedFiles(good))
-      write("bad-" + name, bytes);
+    for (const auto& [name, bytes] : DamagedFiles(good)) write("bad-" + name, bytes);
     link->NestDepth = 300;
     link->Rebuild();
     const TBytes deep = Saved(*link);

@@ -661,8 +661,8 @@ TEST_F(ReportLinkTest, HeaderCustomDrawAsksThePrinterFirst) {
   TTestReportLink* link = AddLink();
   std::vector<std::string> order;
   bool printerClearsBoth = true;
-  printer.OnCustomDrawPageHeader = [&](TCustomdxComponentPrinter&, TBasedxReportLink*, TCanvas&, int, TRect&, int,
-                                       int, bool& text, bool& background) {
+  printer.OnCustomDrawPageHeader = [&](TCustomdxComponentPrinter&, TBasedxReportLink*, TCanvas&, int, TRect&, int, int,
+                                       bool& text, bool& background) {
     order.push_back("printer");
     text = false;
     if (printerClearsBoth) background = false;
@@ -693,9 +693,8 @@ TEST_F(ReportLinkTest, TitleCustomDrawAndMeasureGoThroughPrinterThenLink) {
   bool printerDone = true;
   int linkDraws = 0;
   printer.OnCustomDrawReportTitle = [&](TCustomdxComponentPrinter&, TBasedxReportLink*, TCanvas&, const TRect&, int,
-                                        int, TdxTextAlignX&, TdxTextAlignY&, TColor&, TFont&, bool& done) {
-    done = printerDone;
-  };
+                                        int, TdxTextAlignX&, TdxTextAlignY&, TColor&, TFont&,
+                                        bool& done) { done = printerDone; };
   link->OnCustomDrawReportLinkTitle = [&](TBasedxReportLink&, TCanvas&, const TRect&, int, int, TdxTextAlignX&,
                                           TdxTextAlignY&, TColor&, TFont&, bool&) { ++linkDraws; };
   QImage image(10, 10, QImage::Format_RGB32);

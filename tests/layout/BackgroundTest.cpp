@@ -267,14 +267,14 @@ TEST(Background, BadStreamsRaiseAndLeaveTheTargetUnchanged) {
     TdxComponentStreamReader reader(writer.Bytes());
     target.LoadFromStream(reader);
   };
-  EXPECT_THROW(load("Mode", std::string("bmBrush")), EReadError);          // wrong type
-  EXPECT_THROW(load("Mode", TdxIdent{"bmSomething"}), EReadError);         // unknown identifier
-  EXPECT_THROW(load("BkColor", std::int64_t(1) << 40), EReadError);        // does not fit
-  EXPECT_THROW(load("Frobnicate", std::int64_t(1)), EReadError);           // unknown property
-  EXPECT_THROW(load("Picture.Data", TBytes{200, 'T'}), EReadError);        // name longer than the data
+  EXPECT_THROW(load("Mode", std::string("bmBrush")), EReadError);               // wrong type
+  EXPECT_THROW(load("Mode", TdxIdent{"bmSomething"}), EReadError);              // unknown identifier
+  EXPECT_THROW(load("BkColor", std::int64_t(1) << 40), EReadError);             // does not fit
+  EXPECT_THROW(load("Frobnicate", std::int64_t(1)), EReadError);                // unknown property
+  EXPECT_THROW(load("Picture.Data", TBytes{200, 'T'}), EReadError);             // name longer than the data
   EXPECT_THROW(load("Picture.Data", TBytes{3, 'X', 'Y', 'Z', 1}), EReadError);  // unknown class
   TBytes bad{7, 'T', 'B', 'i', 't', 'm', 'a', 'p', 'B', 'M', 0, 0};
-  EXPECT_THROW(load("Picture.Data", bad), EInvalidGraphic);                // truncated bitmap
+  EXPECT_THROW(load("Picture.Data", bad), EInvalidGraphic);  // truncated bitmap
   EXPECT_TRUE(target.IsCompatibleWith(&before));
 }
 
@@ -320,8 +320,10 @@ TEST(BackgroundPaint, HatchOnScreenLeavesGapsAndRestoresTheCanvas) {
   int lines = 0, gaps = 0;
   for (int y = 0; y < 8; ++y) {
     unsigned c = PixelRGB(image, 3, y);
-    if (c == 0x0000FFu) ++lines;
-    else if (c == kSentinel) ++gaps;
+    if (c == 0x0000FFu)
+      ++lines;
+    else if (c == kSentinel)
+      ++gaps;
   }
   EXPECT_GT(lines, 0);
   EXPECT_EQ(lines + gaps, 8);  // transparent: the gaps keep what was there
@@ -340,8 +342,10 @@ TEST(BackgroundPaint, HatchOnPrinterIsTiledFromAWhiteTile) {
   int lines = 0, white = 0;
   for (int y = 4; y < 12; ++y) {
     unsigned c = PixelRGB(image, 6, y);
-    if (c == 0x0000FFu) ++lines;
-    else if (c == 0xFFFFFFu) ++white;
+    if (c == 0x0000FFu)
+      ++lines;
+    else if (c == 0xFFFFFFu)
+      ++white;
   }
   EXPECT_GT(lines, 0);
   EXPECT_EQ(lines + white, 8);  // the tile's own white shows in the gaps

@@ -107,7 +107,7 @@ TEST_F(HFFunctions, PageNumbersBeyondTheLimits) {
   EXPECT_EQ(Expand("[Page #]"), " mmmcmxcix ");
   format_.CurrentPage = 4000;
   EXPECT_EQ(Expand("[Page #]"), " mmmm ");  // no upper limit
-  format_.CurrentPage = 0;                   // page value 0: no Roman numeral
+  format_.CurrentPage = 0;                  // page value 0: no Roman numeral
   EXPECT_EQ(Expand("<[Page #]>"), "<>");
   format_.PageNumberFormat = pnfUpperChars;
   format_.CurrentPage = 27;
@@ -185,8 +185,8 @@ TEST_F(HFFunctions, DateTextsOverNinetyNineCharactersOrInvalidDatesAreEmpty) {
 
 TEST(HFLibrary, StandardLibraryContentsAndClassOperations) {
   TdxStandardHFFunctionLibrary library;
-  const char* tokens[] = {"[Page #]",           "[Total Pages]", "[Page # of Pages #]", "[Date & Time Printed]",
-                          "[Date Printed]",     "[Time Printed]", "[User Name]",        "[Machine Name]"};
+  const char* tokens[] = {"[Page #]",       "[Total Pages]",  "[Page # of Pages #]", "[Date & Time Printed]",
+                          "[Date Printed]", "[Time Printed]", "[User Name]",         "[Machine Name]"};
   const char* hints[] = {"Page Number",  "Total Pages",  "Page # of Pages #", "Date and Time Printed",
                          "Date Printed", "Time Printed", "User Name",         "Machine Name"};
   const char* names[] = {"Page Number", "Total Pages", "Page # of Pages #", "Date and Time",
@@ -315,9 +315,8 @@ TEST(HFFormatLists, DateFormatsFromUSSettings) {
 
 TEST(HFFormatLists, DateFormatsFromGermanSettings) {
   EXPECT_EQ(dxBuildDateFormatList("dd.MM.yyyy", " d. MMMM yyyy ", "."),
-            (std::vector<std::string>{"dd.MM.yyyy", "dddd, d. MMMM yyyy", "d. MMMM yyyy", "dd.MM.yy",
-                                      "yyyy-MM-dd", "d-MMM-yy", "dd/MM/yyyy", "MMMM yyyy", "d MMMM yyyy",
-                                      "MMMM yy", "MMM-yy"}));
+            (std::vector<std::string>{"dd.MM.yyyy", "dddd, d. MMMM yyyy", "d. MMMM yyyy", "dd.MM.yy", "yyyy-MM-dd",
+                                      "d-MMM-yy", "dd/MM/yyyy", "MMMM yyyy", "d MMMM yyyy", "MMMM yy", "MMM-yy"}));
 }
 
 TEST(HFFormatLists, TimeAndPageNumberFormats) {
@@ -337,12 +336,12 @@ TEST(HFFormatLists, TimeAndPageNumberFormats) {
 TEST(HFAutoText, DefaultEntries) {
   std::vector<std::string> entries{"existing"};
   DefaultAutoTextEntries(entries);
-  EXPECT_EQ(entries, (std::vector<std::string>{"existing", ", -[Page #]- ,",
-                                               "[User Name], Page [Page #], [Date Printed]",
-                                               "Confidential, Page [Page #], [Date Printed]", "Created By [User Name]",
-                                               "Created On [Date & Time Printed]", "Printed By [User Name]",
-                                               "Printed On [Date & Time Printed]", "Last Printed [Date & Time Printed]",
-                                               "Page [Page # of Pages #]"}));
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{"existing", ", -[Page #]- ,", "[User Name], Page [Page #], [Date Printed]",
+                                      "Confidential, Page [Page #], [Date Printed]", "Created By [User Name]",
+                                      "Created On [Date & Time Printed]", "Printed By [User Name]",
+                                      "Printed On [Date & Time Printed]", "Last Printed [Date & Time Printed]",
+                                      "Page [Page # of Pages #]"}));
 }
 
 TEST(HFAutoText, SplitEntries) {

@@ -29,7 +29,6 @@ namespace {
 constexpr int IPP_JOB_CANCELED = 7;
 constexpr int IPP_JOB_COMPLETED = 9;
 
-
 class CupsPrint : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,7 +41,6 @@ class CupsPrint : public ::testing::Test {
     lpdest_.emplace("LPDEST", std::nullopt);
     printer_.emplace("PRINTER", std::nullopt);
   }
-
 
   static int IndexOf(TdxPrintDevice& device, const std::string& name) {
     int i = device.FindPrinter(name, "");
@@ -85,7 +83,7 @@ TEST_F(CupsPrint, PapersCarryThePlatformNumbersAndSizes) {
   EXPECT_EQ((*papers)[std::size_t(a4)].Name(), "A4");
   EXPECT_EQ((*papers)[std::size_t(a4)].Size(), (TPoint{2100, 2970}));
   EXPECT_EQ(device.FindPaperKind(5), device.FindPaperSize(2159, 3556));  // Legal
-  EXPECT_GE(device.FindPaperKind(8), 0);                                  // A3
+  EXPECT_GE(device.FindPaperKind(8), 0);                                 // A3
   EXPECT_EQ(papers->back().Name(), "Custom Size");
   EXPECT_EQ(papers->back().DMPaper(), 256);
   EXPECT_EQ(papers->back().Size(), (TPoint{2159, 2794}));

@@ -24,14 +24,14 @@ using namespace dxPrnDevMessages;
 
 namespace {
 
-#define EXPECT_DEVICE_ERROR(statement, message)             \
-  do {                                                      \
-    try {                                                   \
-      statement;                                            \
-      ADD_FAILURE() << "no error from " #statement;         \
-    } catch (const EdxPrintDevice& e) {                     \
-      EXPECT_EQ(e.Message, std::string(message));           \
-    }                                                       \
+#define EXPECT_DEVICE_ERROR(statement, message)     \
+  do {                                              \
+    try {                                           \
+      statement;                                    \
+      ADD_FAILURE() << "no error from " #statement; \
+    } catch (const EdxPrintDevice& e) {             \
+      EXPECT_EQ(e.Message, std::string(message));   \
+    }                                               \
   } while (0)
 
 TPrinter OfficePrinter(const std::string& name = "Office") {
@@ -336,7 +336,7 @@ TEST_F(PrintDeviceTest, SwitchingPrintersCarriesTheSettingsOver) {
 
   device.SelectPrinter(2);
   EXPECT_EQ(switched, 2);
-  EXPECT_EQ(device.Settings()->PaperSize, 300);  // found by size
+  EXPECT_EQ(device.Settings()->PaperSize, 300);    // found by size
   EXPECT_EQ(device.Settings()->DefaultSource, 7);  // no manual feed: its own default
   EXPECT_EQ(device.Copies(), 3);
 
@@ -385,7 +385,7 @@ TEST_F(PrintDeviceTest, DocumentPropertiesEditACopy) {
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Office Document Properties");
     dialog.findChild<QSpinBox*>("Copies")->setValue(5);
     dialog.findChild<QComboBox*>("Orientation")->setCurrentIndex(1);  // Landscape
-    dialog.reject();  // cancelled
+    dialog.reject();                                                  // cancelled
   });
   EXPECT_FALSE(device.EditPrinterSettings(nullptr));
   EXPECT_EQ(device.Copies(), 1);

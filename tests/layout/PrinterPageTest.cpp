@@ -60,11 +60,11 @@ class PrinterPage : public ::testing::Test {
 
 TEST(PageUnits, MillimetersToInchesRoundsToTenthsOfAnInchHalvesToEven) {
   EXPECT_EQ(MillimetersToInches(12700), 500);
-  EXPECT_EQ(MillimetersToInches(50000), 2000);   // 1968.5 -> 1969 (MulDiv) -> 19.69 -> 20
+  EXPECT_EQ(MillimetersToInches(50000), 2000);  // 1968.5 -> 1969 (MulDiv) -> 19.69 -> 20
   EXPECT_EQ(MillimetersToInches(210000), 8300);
   EXPECT_EQ(MillimetersToInches(297000), 11700);
-  EXPECT_EQ(MillimetersToInches(6350), 200);     // 250: 2.5 -> 2 (even)
-  EXPECT_EQ(MillimetersToInches(8890), 400);     // 350: 3.5 -> 4 (even)
+  EXPECT_EQ(MillimetersToInches(6350), 200);  // 250: 2.5 -> 2 (even)
+  EXPECT_EQ(MillimetersToInches(8890), 400);  // 350: 3.5 -> 4 (even)
   EXPECT_EQ(MillimetersToInches(-6350), -200);
   EXPECT_EQ(MillimetersToInches(0), 0);
 }
@@ -73,9 +73,9 @@ TEST(PageUnits, InchesToMillimetersRoundsToHundredthsHalvesToEven) {
   EXPECT_EQ(InchesToMillimeters(500), 12700);
   EXPECT_EQ(InchesToMillimeters(8300), 210820);
   EXPECT_EQ(InchesToMillimeters(11700), 297180);
-  EXPECT_EQ(InchesToMillimeters(25), 640);    // 635: 63.5 -> 64
-  EXPECT_EQ(InchesToMillimeters(75), 1900);   // 1905: 190.5 -> 190, not 191
-  EXPECT_EQ(InchesToMillimeters(5), 130);     // 127 -> 12.7 -> 13
+  EXPECT_EQ(InchesToMillimeters(25), 640);   // 635: 63.5 -> 64
+  EXPECT_EQ(InchesToMillimeters(75), 1900);  // 1905: 190.5 -> 190, not 191
+  EXPECT_EQ(InchesToMillimeters(5), 130);    // 127 -> 12.7 -> 13
   EXPECT_EQ(InchesToMillimeters(TRect(500, 200, 8300, 0)), TRect(12700, 5080, 210820, 0));
   EXPECT_EQ(MillimetersToInches(TPoint{210000, 297000}), (TPoint{8300, 11700}));
 }
@@ -83,7 +83,7 @@ TEST(PageUnits, InchesToMillimetersRoundsToHundredthsHalvesToEven) {
 TEST_F(PrinterPage, TenthsUseMulDivRoundingHalvesAwayFromZero) {
   TdxPrinterPage page;
   ASSERT_EQ(page.StoredUnits(), muMillimeters);
-  EXPECT_EQ(page.ToLoMetric(250), 3);    // 2.5 -> 3, not 2
+  EXPECT_EQ(page.ToLoMetric(250), 3);  // 2.5 -> 3, not 2
   EXPECT_EQ(page.ToLoMetric(149), 1);
   EXPECT_EQ(page.ToLoMetric(150), 2);
   EXPECT_EQ(page.ToLoMetric(-250), -3);

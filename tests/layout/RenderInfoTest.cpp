@@ -118,15 +118,27 @@ TEST(RenderInfoGrid, NoColumnHoldsOnlyBackgroundOrASliver) {
     std::vector<int> delimiters;
     std::vector<int> bounds;
   } cases[] = {
-      {"the items 16 pixels in", kW + 40 * px, {TRect(16 * px, 0, kW + 30 * px, 1000)}, {16 * px, kW + 30 * px},
+      {"the items 16 pixels in",
+       kW + 40 * px,
+       {TRect(16 * px, 0, kW + 30 * px, 1000)},
+       {16 * px, kW + 30 * px},
        V({0, kW, kW + 40 * px})},
       {"background after the last cut", kW + 3 * px, {TRect(0, 0, kW, 1000)}, {kW}, V({0, kW + 3 * px})},
-      {"a sliver after the last cut", kW + 3 * px, {TRect(0, 0, kW + 3 * px, 1000), TRect(100, 0, kW, 500)}, {kW},
+      {"a sliver after the last cut",
+       kW + 3 * px,
+       {TRect(0, 0, kW + 3 * px, 1000), TRect(100, 0, kW, 500)},
+       {kW},
        V({0, kW + 3 * px})},
-      {"a sliver before the next candidate", 3 * kW,
-       {TRect(0, 0, 3 * px, 1000), TRect(3 * px, 0, 3 * kW, 1000)}, {3 * px}, V({0, kW, 2 * kW, 3 * kW})},
-      {"columns with items", kW + kW / 2, {TRect(0, 0, 20000, 1000), TRect(20000, 0, kW + kW / 2, 1000)},
-       {20000, kW + 1}, V({0, 20000, kW + kW / 2})},
+      {"a sliver before the next candidate",
+       3 * kW,
+       {TRect(0, 0, 3 * px, 1000), TRect(3 * px, 0, 3 * kW, 1000)},
+       {3 * px},
+       V({0, kW, 2 * kW, 3 * kW})},
+      {"columns with items",
+       kW + kW / 2,
+       {TRect(0, 0, 20000, 1000), TRect(20000, 0, kW + kW / 2, 1000)},
+       {20000, kW + 1},
+       V({0, 20000, kW + kW / 2})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -243,7 +255,7 @@ TEST(RenderInfoOffsets, CenterOnPageShiftsNarrowContentByHalfTheDifference) {
   link.page.SetCenterOnPageH(true);
   link.info.Calculate();
   ASSERT_EQ(link.info.PageCount(), 2);
-  EXPECT_EQ(link.info.Page(0).Offset.X, kMargin);                  // a full page wide
+  EXPECT_EQ(link.info.Page(0).Offset.X, kMargin);                 // a full page wide
   EXPECT_EQ(link.info.Page(1).Offset.X, kMargin + (kW / 2) / 2);  // half a page wide
   EXPECT_EQ(link.info.Page(1).Offset.Y, kMargin);
 
@@ -436,16 +448,16 @@ TEST(RenderInfoBands, HeaderCellOnlyWhenTheLinkShowsIt) {
 TEST(RenderInfoItems, RunsAndOverlayIndexesPerPage) {
   TRenderTestLink link;
   link.SetReportSize(2 * kW, 2 * kH);
-  link.AddCell(TRect(0, 0, 1000, 1000));                // 0: page 0
-  link.AddCell(TRect(kW + 10, 10, kW + 500, 500));      // 1: page 1
-  link.AddCell(TRect(2000, 2000, 3000, 3000));          // 2: page 0
+  link.AddCell(TRect(0, 0, 1000, 1000));                        // 0: page 0
+  link.AddCell(TRect(kW + 10, 10, kW + 500, 500));              // 1: page 1
+  link.AddCell(TRect(2000, 2000, 3000, 3000));                  // 2: page 0
   link.AddCell(TRect(kW - 100, kH - 100, kW + 100, kH + 100));  // 3: all four
-  link.AddCell(TRect(5000, kH, 6000, kH));              // 4: zero height at the row cut: page 2
-  link.AddCell(TRect(5000, 100, 5000, 200));            // 5: zero width: nowhere
+  link.AddCell(TRect(5000, kH, 6000, kH));                      // 4: zero height at the row cut: page 2
+  link.AddCell(TRect(5000, 100, 5000, 200));                    // 5: zero width: nowhere
   TdxReportCell* overlay = link.cells->AddOverlay();
   overlay->SetBoundsRect(TRect(kW, 0, 2 * kW, 2 * kH));
   auto* oc = new TdxReportCell(overlay);
-  oc->SetBoundsRect(TRect(10, kH + 10, 20, kH + 20));   // absolute (kW + 10, kH + 10): page 3
+  oc->SetBoundsRect(TRect(10, kH + 10, 20, kH + 20));  // absolute (kW + 10, kH + 10): page 3
   link.info.Calculate();
   ASSERT_EQ(link.info.GridPageCount(), 4);
   using Runs = std::vector<std::pair<int, int>>;
@@ -462,7 +474,7 @@ TEST(RenderInfoItems, EmptyPagesHiddenOrShown) {
   TRenderTestLink link;
   link.supportsEmptyPages = true;
   link.SetReportSize(2 * kW, 2 * kH);
-  link.AddCell(TRect(0, 0, 1000, 1000));                // page 0
+  link.AddCell(TRect(0, 0, 1000, 1000));                    // page 0
   link.AddCell(TRect(kW + 5, kH + 5, kW + 100, kH + 100));  // page 3
   link.showEmptyPages = false;
   link.info.Calculate();

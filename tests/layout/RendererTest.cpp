@@ -58,8 +58,7 @@ TDeviceCaps Caps(int dpi, int technology, int size) {
 QImage RenderDevice(TRenderTestLink& link, int dpi, int technology, int size, int pageIndex = 0) {
   QImage image = WhitePage(size, size);
   TCanvas canvas(&image, Caps(dpi, technology, size));
-  link.renderer.RenderPage(canvas, TRect(0, 0, MulDiv(85, dpi, 10), MulDiv(110, dpi, 10)), 100, pageIndex,
-                           pageIndex);
+  link.renderer.RenderPage(canvas, TRect(0, 0, MulDiv(85, dpi, 10), MulDiv(110, dpi, 10)), 100, pageIndex, pageIndex);
   return image;
 }
 
@@ -366,7 +365,7 @@ TEST(RendererLines, HalfAPointOnA600DpiPrinter) {
   LineProbe probe;
   QImage image = RenderDevice(probe.link, 600, DT_RASPRINTER, 1200);
   EXPECT_EQ(probe.pixelSize, 8);
-  EXPECT_EQ(probe.thickness, 4800 / 144);  // 33 units: half a point
+  EXPECT_EQ(probe.thickness, 4800 / 144);             // 33 units: half a point
   EXPECT_EQ(probe.link.renderer.LineThickness(), 1);  // reset after the page
   // Cell middle: (0.5 + 1.5) inch = 1200 device pixels down; 33 / 8 units.
   int w = LineProbe::LeftLineWidth(image, 1100);
@@ -676,8 +675,8 @@ TEST(RendererPage, LinkDrawsItsCustomDrawnItemsClippedToThem) {
 TEST(RendererBands, BandBackgroundAndCustomDrawSwitches) {
   struct BandLink : TRenderTestLink {
     bool text = true, background = true;
-    void CustomDrawPageHeaderOrFooter(bool isHeader, TCanvas& canvas, int pageIndex, TRect& rect, int nom,
-                                      int denom, bool& defaultDrawText, bool& defaultDrawBackground) override {
+    void CustomDrawPageHeaderOrFooter(bool isHeader, TCanvas& canvas, int pageIndex, TRect& rect, int nom, int denom,
+                                      bool& defaultDrawText, bool& defaultDrawBackground) override {
       defaultDrawText = text;
       defaultDrawBackground = background;
     }

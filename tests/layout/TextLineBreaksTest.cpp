@@ -33,14 +33,20 @@ namespace {
 // About 10 kB of Turkish and English words in a fixed pseudo-random order,
 // one paragraph without line ends.
 std::string Paragraph(std::size_t bytes = 10240) {
-  static const char* const words[] = {
-      "fotoğraf", "takvim",   "yazdırmak",  "sayfası",    "günleriyle", "birlikte",  "seçilen",   "ayın",
-      "İstanbul", "ılık",     "şehir",      "çiçekler",   "öğrenci",    "üzüm",      "Ağustos",   "ve",
-      "ile",      "için",     "Çıkış",      "Önizleme",   "kâğıt",      "yaprağı",   "gölge",     "ışık",
-      "the",      "calendar", "printer",    "photograph", "justified",  "paragraph", "breaks",    "into",
-      "lines",    "same",     "paper",      "screen",     "preview",    "zoom",      "margin",    "of",
-      "and",      "with",     "a",          "extraordinarily",          "narrow",    "column",    "is",
-      "Ardel",    "Sorvan",   "düzenlemek", "yazıcı",     "sağ",        "tuşunu",    "tıklayınız", "basılır"};
+  static const char* const words[] = {"fotoğraf",   "takvim",     "yazdırmak", "sayfası",
+                                      "günleriyle", "birlikte",   "seçilen",   "ayın",
+                                      "İstanbul",   "ılık",       "şehir",     "çiçekler",
+                                      "öğrenci",    "üzüm",       "Ağustos",   "ve",
+                                      "ile",        "için",       "Çıkış",     "Önizleme",
+                                      "kâğıt",      "yaprağı",    "gölge",     "ışık",
+                                      "the",        "calendar",   "printer",   "photograph",
+                                      "justified",  "paragraph",  "breaks",    "into",
+                                      "lines",      "same",       "paper",     "screen",
+                                      "preview",    "zoom",       "margin",    "of",
+                                      "and",        "with",       "a",         "extraordinarily",
+                                      "narrow",     "column",     "is",        "Ardel",
+                                      "Sorvan",     "düzenlemek", "yazıcı",    "sağ",
+                                      "tuşunu",     "tıklayınız", "basılır"};
   constexpr std::size_t count = sizeof words / sizeof words[0];
   std::uint32_t seed = 20240611;
   std::string text;
@@ -306,7 +312,6 @@ class CupsPrintText : public ::testing::Test {
     lpdest_.emplace("LPDEST", std::nullopt);
     printer_.emplace("PRINTER", std::nullopt);
   }
-
 
   std::string pdfDir_;
   std::optional<ScopedEnv> lpdest_, printer_;

@@ -372,8 +372,9 @@ TEST(TextOutAlignTest, LeftCentreRightPlaceTheWords) {
 
 TEST(TextOutAlignTest, JustifyStretchesAllButTheLastLineAndDistributeAlsoTheLast) {
   TFont font = TestFont(-16);
-  const std::string text = "Kırmızı elma ağacının altında yaşlı bir adam oturmuş, gelip geçenlere eski "
-                           "günlerin hikâyelerini anlatıyordu.\nAz çok";
+  const std::string text =
+      "Kırmızı elma ağacının altında yaşlı bir adam oturmuş, gelip geçenlere eski "
+      "günlerin hikâyelerini anlatıyordu.\nAz çok";
   const TRect box(10, 10, 290, 400);
   auto lineInk = [&](TdxTextAlignX align, std::vector<Ink>& out) {
     Page page(300, 420);
@@ -453,9 +454,7 @@ TEST(TextOutAlignTest, VerticalAlignmentsPlaceTheBlock) {
         EXPECT_LT(ink.Top, box.Top + h / 2);
         EXPECT_LT(ink.Bottom, box.Top + 2 * h + 2);
         break;
-      case taCenterY:
-        EXPECT_NEAR((ink.Top + ink.Bottom) / 2, (box.Top + box.Bottom) / 2, h / 2);
-        break;
+      case taCenterY: EXPECT_NEAR((ink.Top + ink.Bottom) / 2, (box.Top + box.Bottom) / 2, h / 2); break;
       case taBottom:
         EXPECT_LT(ink.Bottom, box.Bottom);
         EXPECT_GT(ink.Bottom, box.Bottom - h / 2);
@@ -787,9 +786,16 @@ TEST(TextOutEdgeTest, EmptyTextAndEmptyRectanglesLayOutNothing) {
 TEST(TextOutEdgeTest, HostileValuesNeitherCrashNorOverflow) {
   Page page(100, 100);
   TCanvas& c = page.Canvas();
-  const std::vector<std::string> texts = {
-      std::string("\xff\xfe\xc3", 3), std::string("a\0b\0\0c", 6), "\xe2\x82", "\xf0\x9f\x98\x80 \xf0\x9f", "\t\t\t\t",
-      std::string(300, '\n'), std::string(600, ' '), std::string(301, '&'), "\r\r\n\n\r", "\xcc\x81\xcc\x81\xcc\x81"};
+  const std::vector<std::string> texts = {std::string("\xff\xfe\xc3", 3),
+                                          std::string("a\0b\0\0c", 6),
+                                          "\xe2\x82",
+                                          "\xf0\x9f\x98\x80 \xf0\x9f",
+                                          "\t\t\t\t",
+                                          std::string(300, '\n'),
+                                          std::string(600, ' '),
+                                          std::string(301, '&'),
+                                          "\r\r\n\n\r",
+                                          "\xcc\x81\xcc\x81\xcc\x81"};
   const std::vector<TRect> rects = {TRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), TRect(0, 0, 1, 1),
                                     TRect(-5, -5, 20, INT_MAX), TRect(0, INT_MIN, 60, 0), TRect(10, 10, 90, 90)};
   const std::vector<unsigned> formats = {

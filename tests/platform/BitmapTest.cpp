@@ -53,7 +53,8 @@ Bmp Indexed(int bits, int width, int height) {
   b.height = height;
   b.bitCount = bits;
   b.palette = DistinctPalette(1 << bits);
-  b.pixels = PackRows(width, std::abs(height), bits, height < 0, [&](int x, int y) { return IndexAt(x, y, 1 << bits); });
+  b.pixels =
+      PackRows(width, std::abs(height), bits, height < 0, [&](int x, int y) { return IndexAt(x, y, 1 << bits); });
   return b;
 }
 
@@ -67,7 +68,8 @@ TEST(BmpRead, IndexedDepthsGivePaletteColours) {
     QImage image = LoadAndRoundTrip(WriteBmp(b));
     ASSERT_EQ(image.size(), QSize(w, h));
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) ASSERT_EQ(PixelRGB(image, x, y), b.palette[IndexAt(x, y, 1 << bits)]) << x << "," << y;
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(PixelRGB(image, x, y), b.palette[IndexAt(x, y, 1 << bits)]) << x << "," << y;
     TBitmap bitmap;
     bitmap.LoadFromStream(WriteBmp(b));
     EXPECT_EQ(bitmap.Monochrome(), bits == 1);
@@ -181,12 +183,12 @@ TEST(BmpRead, Rle8) {
   b.width = 5, b.height = 3, b.bitCount = 8, b.compression = 1;
   b.palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
   b.pixels = {
-      3, 1, 2, 2,           // bottom row: 1 1 1 2 2
-      0, 0,                 // end of line
-      0, 3, 3, 2, 1, 0,     // absolute: 3 2 1, padded
-      0, 2, 1, 1,           // move right 1 and up 1: skipped pixels keep index 0
-      1, 3,                 // top row, x 4: 3
-      0, 1,                 // end of bitmap
+      3, 1, 2, 2,        // bottom row: 1 1 1 2 2
+      0, 0,              // end of line
+      0, 3, 3, 2, 1, 0,  // absolute: 3 2 1, padded
+      0, 2, 1, 1,        // move right 1 and up 1: skipped pixels keep index 0
+      1, 3,              // top row, x 4: 3
+      0, 1,              // end of bitmap
   };
   QImage image = LoadAndRoundTrip(WriteBmp(b));
   const std::uint32_t expected[3][5] = {
@@ -205,7 +207,7 @@ TEST(BmpRead, Rle4) {
   b.pixels = {
       5, 0x12,              // bottom row: 1 2 1 2 1
       0, 0,                 // end of line
-      0, 3, 0x32, 0x10,     // absolute: 3 2 1 (two bytes, already even)
+      0, 3,    0x32, 0x10,  // absolute: 3 2 1 (two bytes, already even)
       3, 0x30,              // 3 0 3
       0, 1,                 // end of bitmap
   };
@@ -224,7 +226,7 @@ TEST(BmpWrite, StandardFilesReadBackIdentically) {
   TBytes file = opaque.SaveToStream();
   ASSERT_GE(file.size(), 54u);
   EXPECT_EQ(file[0], 'B');
-  EXPECT_EQ(file[28], 24);                       // bit count
+  EXPECT_EQ(file[28], 24);  // bit count
   EXPECT_EQ(file.size(), 54u + (31 * 3 + 3) / 4 * 4 * 17);
   TBitmap back;
   back.LoadFromStream(file);
@@ -264,13 +266,16 @@ TEST(BmpRead, HostileHeadersAreRefused) {
   ExpectInvalid(with([](Bmp& b) { b.planes = 2; }));
   ExpectInvalid(with([](Bmp& b) { b.bitCount = 7; }));
   ExpectInvalid(with([](Bmp& b) { b.headerSize = 64; }));
-  ExpectInvalid(with([](Bmp& b) { b.compression = 4; }));                       // embedded JPEG
-  ExpectInvalid(with([](Bmp& b) { b.compression = 2; }));                       // RLE4 with 8 bits
-  ExpectInvalid(with([](Bmp& b) { b.compression = 1; b.height = -4; }));        // top-down RLE
-  ExpectInvalid(with([](Bmp& b) { b.colorsUsed = 300; }));                      // more than 8 bits index
-  ExpectInvalid(with([](Bmp& b) { b.offBits = 0xFFFFFFF0u; }));                 // offset beyond the end
-  ExpectInvalid(with([](Bmp& b) { b.offBits = 20; }));                          // inside the header
-  ExpectInvalid(with([](Bmp& b) { b.pixels.resize(b.pixels.size() - 1); }));    // last row cut short
+  ExpectInvalid(with([](Bmp& b) { b.compression = 4; }));  // embedded JPEG
+  ExpectInvalid(with([](Bmp& b) { b.compression = 2; }));  // RLE4 with 8 bits
+  ExpectInvalid(with([](Bmp& b) {
+    b.compression = 1;
+    b.height = -4;
+  }));                                                                        // top-down RLE
+  ExpectInvalid(with([](Bmp& b) { b.colorsUsed = 300; }));                    // more than 8 bits index
+  ExpectInvalid(with([](Bmp& b) { b.offBits = 0xFFFFFFF0u; }));               // offset beyond the end
+  ExpectInvalid(with([](Bmp& b) { b.offBits = 20; }));                        // inside the header
+  ExpectInvalid(with([](Bmp& b) { b.pixels.resize(b.pixels.size() - 1); }));  // last row cut short
 
   // A colour table claimed larger than the file holds.
   Bmp palette = good;
@@ -280,9 +285,11 @@ TEST(BmpRead, HostileHeadersAreRefused) {
   ExpectInvalid(WriteBmp(palette));
 
   // Bit fields: overlapping, missing, not contiguous, or wider than the pixel.
-  for (std::vector<std::uint32_t> masks : std::vector<std::vector<std::uint32_t>>{
-           {0xF800, 0x0FE0, 0x001F}, {0, 0x07E0, 0x001F}, {0xF900, 0x07E0, 0x0000},
-           {0x1F0000, 0x07E0, 0x001F}, {0xA000, 0x07E0, 0x001F}}) {
+  for (std::vector<std::uint32_t> masks : std::vector<std::vector<std::uint32_t>>{{0xF800, 0x0FE0, 0x001F},
+                                                                                  {0, 0x07E0, 0x001F},
+                                                                                  {0xF900, 0x07E0, 0x0000},
+                                                                                  {0x1F0000, 0x07E0, 0x001F},
+                                                                                  {0xA000, 0x07E0, 0x001F}}) {
     Bmp b;
     b.width = 2, b.height = 2, b.bitCount = 16, b.compression = 3, b.masks = masks;
     b.pixels = PackRows(2, 2, 16, false, [](int, int) { return 0u; });

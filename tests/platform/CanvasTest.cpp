@@ -75,8 +75,7 @@ class TwoBands : public TGraphic {
   int Height() const override { return 6; }
   void Draw(QPainter& p, const QRectF& dest) const override {
     p.fillRect(QRectF(dest.left(), dest.top(), dest.width(), dest.height() / 2), QColor(255, 0, 0));
-    p.fillRect(QRectF(dest.left(), dest.top() + dest.height() / 2, dest.width(), dest.height() / 2),
-               QColor(0, 0, 255));
+    p.fillRect(QRectF(dest.left(), dest.top() + dest.height() / 2, dest.width(), dest.height() / 2), QColor(0, 0, 255));
     p.setPen(Qt::green);  // leaves painter state changed on purpose
   }
   void LoadFromStream(TByteView) override {}
@@ -152,7 +151,7 @@ TEST(CanvasMapping, AnisotropicFillRectLandsOnExactPixels) {
     TCanvas c(&image);
     EXPECT_EQ(c.SetMapMode(MM_ANISOTROPIC), MM_TEXT);
     ASSERT_TRUE(c.SetWindowExt(4800, 4800));
-    ASSERT_TRUE(c.SetViewportExt(96, 96));  // 50 logical units per pixel
+    ASSERT_TRUE(c.SetViewportExt(96, 96));            // 50 logical units per pixel
     c.FillRect(TRect(500, 1000, 1500, 2050), clRed);  // x 10..30, y 20..41
     // Halves round up: 525 -> 10.5 -> 11, 1475 -> 29.5 -> 30.
     c.FillRect(TRect(525, 3000, 1475, 3500), clBlue);  // x 11..30, y 60..70
@@ -331,7 +330,7 @@ TEST(CanvasClip, ExcludeClipRectLeavesAHole) {
     EXPECT_FALSE(clip.Contains({15, 15}));
     EXPECT_FALSE(c.RectVisible(TRect(12, 12, 18, 18)));
     EXPECT_TRUE(c.RectVisible(TRect(5, 5, 11, 11)));
-    EXPECT_FALSE(c.RectVisible(TRect(5, 5, 5, 11)));  // empty
+    EXPECT_FALSE(c.RectVisible(TRect(5, 5, 5, 11)));    // empty
     EXPECT_FALSE(c.RectVisible(TRect(30, 0, 40, 10)));  // off the device
     c.FillRect(TRect(0, 0, 30, 30), clRed);
   }
@@ -417,8 +416,7 @@ TEST(CanvasBrush, HatchLinesAreAnchoredAtTheDeviceOrigin) {
     c.SetBkMode(OPAQUE);
     c.FillRect(TRect(0, 20, 20, 40), Solid(clRed, bsVertical));
   }
-  for (int y = 3; y < 20; ++y)
-    EXPECT_EQ(PixelRGB(image, 10, y), y % 8 == 0 ? kRed : kWhite) << y;
+  for (int y = 3; y < 20; ++y) EXPECT_EQ(PixelRGB(image, 10, y), y % 8 == 0 ? kRed : kWhite) << y;
   EXPECT_EQ(PixelRGB(image, 2, 8), kGreen);
   EXPECT_EQ(PixelRGB(image, 3, 8), kRed);
   for (int i = 0; i < 20; ++i) {
@@ -613,7 +611,7 @@ TEST(CanvasShapes, EllipsePolygonAndCurvesStayInTheirBounds) {
     const TPoint bez[] = {{0, 60}, {10, 40}, {30, 80}, {40, 60}};
     c.PolyBezier(bez);
     const TPoint bad[] = {{0, 60}, {10, 40}, {30, 80}};
-    c.PolyBezier(bad);  // not 1 + 3n points: ignored
+    c.PolyBezier(bad);                                                // not 1 + 3n points: ignored
     c.Pie(TRect(60, 60, 100, 100), TPoint{100, 80}, TPoint{80, 60});  // upper-right quarter
   }
   EXPECT_EQ(PixelRGB(image, 20, 10), kRed);
@@ -812,7 +810,7 @@ TEST(CanvasText, Utf8IsMeasuredPerCharacterAndBadBytesAreSafe) {
   const std::string text = "a\xC3\x87\xC4\xB1g";  // a Ç ı g
   std::vector<int> partial;
   int fit = 0;
-  c.GetTextExtentExPoint(text, c.TextWidth("a\xC3\x87") , &fit, &partial);
+  c.GetTextExtentExPoint(text, c.TextWidth("a\xC3\x87"), &fit, &partial);
   ASSERT_EQ(partial.size(), 6u);
   EXPECT_EQ(fit, 3);  // "a" and the two bytes of "Ç"
   EXPECT_EQ(partial[1], partial[2]);
@@ -986,24 +984,24 @@ TEST(CanvasEdges, RaisedAndSunkenUseTheClassicColours) {
     c.DrawEdge(TRect(40, 0, 60, 20), EDGE_ETCHED, BF_LEFT | BF_BOTTOM | BF_MONO);
   }
   EXPECT_EQ(inner, TRect(2, 2, 18, 18));
-  EXPECT_EQ(PixelRGB(image, 0, 5), kSilver);   // outer left: 3D light
-  EXPECT_EQ(PixelRGB(image, 1, 5), kWhite);    // inner left: highlight
+  EXPECT_EQ(PixelRGB(image, 0, 5), kSilver);  // outer left: 3D light
+  EXPECT_EQ(PixelRGB(image, 1, 5), kWhite);   // inner left: highlight
   EXPECT_EQ(PixelRGB(image, 5, 0), kSilver);
-  EXPECT_EQ(PixelRGB(image, 19, 5), kBlack);   // outer right: dark shadow
-  EXPECT_EQ(PixelRGB(image, 18, 5), kGray);    // inner right: shadow
+  EXPECT_EQ(PixelRGB(image, 19, 5), kBlack);  // outer right: dark shadow
+  EXPECT_EQ(PixelRGB(image, 18, 5), kGray);   // inner right: shadow
   EXPECT_EQ(PixelRGB(image, 5, 19), kBlack);
-  EXPECT_EQ(PixelRGB(image, 19, 0), kBlack);   // right and bottom cover the corners
+  EXPECT_EQ(PixelRGB(image, 19, 0), kBlack);  // right and bottom cover the corners
   EXPECT_EQ(PixelRGB(image, 0, 19), kBlack);
-  EXPECT_EQ(PixelRGB(image, 10, 10), kSilver); // middle: button face
-  EXPECT_EQ(PixelRGB(image, 20, 5), kGray);    // sunken outer left: shadow
-  EXPECT_EQ(PixelRGB(image, 21, 5), kBlack);   // sunken inner left: dark shadow
+  EXPECT_EQ(PixelRGB(image, 10, 10), kSilver);  // middle: button face
+  EXPECT_EQ(PixelRGB(image, 20, 5), kGray);     // sunken outer left: shadow
+  EXPECT_EQ(PixelRGB(image, 21, 5), kBlack);    // sunken inner left: dark shadow
   EXPECT_EQ(PixelRGB(image, 39, 5), kWhite);
   EXPECT_EQ(PixelRGB(image, 38, 5), kSilver);
   EXPECT_EQ(PixelRGB(image, 30, 10), kGreen);  // no middle
   EXPECT_EQ(PixelRGB(image, 40, 5), kBlack);   // mono: window frame outside
   EXPECT_EQ(PixelRGB(image, 41, 5), kWhite);   // and window inside
   EXPECT_EQ(PixelRGB(image, 50, 19), kBlack);
-  EXPECT_EQ(PixelRGB(image, 50, 0), kGreen);   // no top side
+  EXPECT_EQ(PixelRGB(image, 50, 0), kGreen);  // no top side
   EXPECT_EQ(PixelRGB(image, 59, 5), kGreen);
 }
 

@@ -20,8 +20,8 @@ TEST(ExifOrientation, EveryValueInBothByteOrders) {
   for (bool bigEndian : {false, true})
     for (int v = 1; v <= 8; ++v) {
       // The tag after other entries, as cameras write it.
-      const TBytes block = ExifSegment({{0x010F, Ascii, 6, 0x40}, {0x0110, Ascii, 6, 0x50}, {Tag, Short, 1, std::uint32_t(v)}},
-                                       bigEndian);
+      const TBytes block = ExifSegment(
+          {{0x010F, Ascii, 6, 0x40}, {0x0110, Ascii, 6, 0x50}, {Tag, Short, 1, std::uint32_t(v)}}, bigEndian);
       EXPECT_EQ(Read(block), v) << bigEndian;
     }
 }
@@ -88,9 +88,9 @@ TEST(ExifOrientation, PlacementMovesCornersWhereTheTagSays) {
   struct Case {
     TExifOrientation o;
     int x, y;  // upright position of stored (0, 0)
-  } cases[] = {{TExifOrientation::Normal, 0, 0},    {TExifOrientation::MirrorHorizontal, 2, 0},
-               {TExifOrientation::Rotate180, 2, 1}, {TExifOrientation::MirrorVertical, 0, 1},
-               {TExifOrientation::Transpose, 0, 0}, {TExifOrientation::Rotate90, 1, 0},
+  } cases[] = {{TExifOrientation::Normal, 0, 0},     {TExifOrientation::MirrorHorizontal, 2, 0},
+               {TExifOrientation::Rotate180, 2, 1},  {TExifOrientation::MirrorVertical, 0, 1},
+               {TExifOrientation::Transpose, 0, 0},  {TExifOrientation::Rotate90, 1, 0},
                {TExifOrientation::Transverse, 1, 2}, {TExifOrientation::Rotate270, 0, 2}};
   for (const Case& c : cases) {
     const TOrientedPlacement p = OrientedPlacement(c.o, w, h, stride);

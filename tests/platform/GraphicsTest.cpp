@@ -65,9 +65,9 @@ std::string MessageOf(const std::function<void()>& action) {
 TEST(PictureRegistry, KindsInRegistrationOrder) {
   const auto& formats = TPicture::FileFormats();
   ASSERT_GE(formats.size(), 6u);
-  const char* expected[][2] = {{"wmf", "Metafiles"},  {"emf", "Enhanced Metafiles"}, {"ico", "Icons"},
-                               {"bmp", "Bitmaps"},    {"jpeg", "JPEG Image File"},   {"jpg", "JPEG Image File"}};
-  TGraphicClass classes[] = {TMetafile::Class(), TMetafile::Class(), TIcon::Class(),
+  const char* expected[][2] = {{"wmf", "Metafiles"}, {"emf", "Enhanced Metafiles"}, {"ico", "Icons"},
+                               {"bmp", "Bitmaps"},   {"jpeg", "JPEG Image File"},   {"jpg", "JPEG Image File"}};
+  TGraphicClass classes[] = {TMetafile::Class(), TMetafile::Class(),  TIcon::Class(),
                              TBitmap::Class(),   TJPEGImage::Class(), TJPEGImage::Class()};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(formats[i].Extension, expected[i][0]);
@@ -325,8 +325,8 @@ TEST(FuzzSeeds, ValidSeedsLoadAndDamagedOnesAreRefused) {
       // Damaged JPEG data inside the scan is only a warning, and a damaged
       // EXIF block or colour profile leaves the picture as stored: such seeds may load.
       const bool bad = name.startsWith("bad_");
-      const bool mayLoad = bad && (name.contains("scan") || name.contains("truncated_data") ||
-                                   name.contains("exif") || name.contains("icc"));
+      const bool mayLoad = bad && (name.contains("scan") || name.contains("truncated_data") || name.contains("exif") ||
+                                   name.contains("icc"));
       try {
         graphic->LoadFromStream(bytes);
         EXPECT_TRUE(!bad || mayLoad);
@@ -342,12 +342,12 @@ TEST(Clipboard, MetafileGoesAsEmfWithARasterRendering) {
   // A minimal enhanced metafile: a header with a 25.4 x 12.7 mm frame and the end record.
   using testfiles::Put32;
   TBytes emf;
-  Put32(emf, 1), Put32(emf, 88);                                      // EMR_HEADER
-  for (std::uint32_t v : {0u, 0u, 95u, 47u}) Put32(emf, v);           // bounds
-  for (std::uint32_t v : {0u, 0u, 2540u, 1270u}) Put32(emf, v);       // frame, 0.01 mm
-  Put32(emf, 0x464D4520), Put32(emf, 0x10000), Put32(emf, 108);       // signature, version, bytes
-  Put32(emf, 2), Put32(emf, 1), Put32(emf, 0), Put32(emf, 0), Put32(emf, 0);  // records, handles, ...
-  for (std::uint32_t v : {1024u, 768u, 320u, 240u}) Put32(emf, v);    // device pixels and millimetres
+  Put32(emf, 1), Put32(emf, 88);                                                  // EMR_HEADER
+  for (std::uint32_t v : {0u, 0u, 95u, 47u}) Put32(emf, v);                       // bounds
+  for (std::uint32_t v : {0u, 0u, 2540u, 1270u}) Put32(emf, v);                   // frame, 0.01 mm
+  Put32(emf, 0x464D4520), Put32(emf, 0x10000), Put32(emf, 108);                   // signature, version, bytes
+  Put32(emf, 2), Put32(emf, 1), Put32(emf, 0), Put32(emf, 0), Put32(emf, 0);      // records, handles, ...
+  for (std::uint32_t v : {1024u, 768u, 320u, 240u}) Put32(emf, v);                // device pixels and millimetres
   Put32(emf, 14), Put32(emf, 20), Put32(emf, 0), Put32(emf, 16), Put32(emf, 20);  // EMR_EOF
   TMetafile metafile;
   metafile.LoadFromStream(emf);

@@ -98,9 +98,8 @@ TEST(IcoRead, ThirtyTwoSquareEntryIsChosen) {
   QImage plain(32, 32, QImage::Format_ARGB32), large(48, 48, QImage::Format_ARGB32);
   plain.fill(Qt::white);
   large.fill(Qt::white);
-  const TBytes file = WriteIco({{16, 16, 32, IconDib(small, 32)},
-                                {32, 32, 24, IconDib(plain, 24)},
-                                {32, 32, 32, IconDib(FramedSquare(), 32)}});
+  const TBytes file = WriteIco(
+      {{16, 16, 32, IconDib(small, 32)}, {32, 32, 24, IconDib(plain, 24)}, {32, 32, 32, IconDib(FramedSquare(), 32)}});
   TIcon icon;
   icon.LoadFromStream(file);
   ExpectFramedSquare(icon.ToImage());  // the deepest 32 x 32 entry
@@ -141,8 +140,12 @@ TEST(IcoRead, HostileDirectoriesAreRefused) {
   // Entry size or offset beyond the file, or pointing into the directory;
   // a second, unused entry is checked as well.
   TBytes file = WriteIco({{32, 32, 32, entry}, {16, 16, 32, IconDib(FramedSquare(16), 32)}});
-  for (auto [pos, value] : std::vector<std::pair<std::size_t, std::uint32_t>>{
-           {6 + 8, 0xFFFFFFF0u}, {6 + 12, 0xFFFFFFF0u}, {6 + 12, 6}, {6 + 8, 0}, {22 + 8, 1u << 20}, {22 + 12, 1u << 20}}) {
+  for (auto [pos, value] : std::vector<std::pair<std::size_t, std::uint32_t>>{{6 + 8, 0xFFFFFFF0u},
+                                                                              {6 + 12, 0xFFFFFFF0u},
+                                                                              {6 + 12, 6},
+                                                                              {6 + 8, 0},
+                                                                              {22 + 8, 1u << 20},
+                                                                              {22 + 12, 1u << 20}}) {
     TBytes bad = file;
     Set32(bad, pos, value);
     ExpectInvalid(bad);

@@ -20,10 +20,13 @@ namespace {
 
 // Left half one colour, right half another, as RGB samples.
 TBytes TwoColours(std::array<JSAMPLE, 3> left, std::array<JSAMPLE, 3> right, std::vector<JpegSegment> segments) {
-  return WriteJpeg({.width = 32, .height = 16, .line = [=](int, JSAMPLE* l) {
-                      for (int x = 0; x < 32; ++x)
-                        for (int c = 0; c < 3; ++c) l[3 * x + c] = (x < 16 ? left : right)[std::size_t(c)];
-                    },
+  return WriteJpeg({.width = 32,
+                    .height = 16,
+                    .line =
+                        [=](int, JSAMPLE* l) {
+                          for (int x = 0; x < 32; ++x)
+                            for (int c = 0; c < 3; ++c) l[3 * x + c] = (x < 16 ? left : right)[std::size_t(c)];
+                        },
                     .segments = std::move(segments)});
 }
 
@@ -63,7 +66,9 @@ TEST(JpegColor, EmbeddedProfilesAreConvertedToSrgb) {
 
 TEST(JpegColor, GreyStaysGrey) {
   // Linear grey 128 is sRGB 188; the picture stays neutral.
-  const TBytes file = WriteJpeg({.width = 16, .height = 16, .components = 1,
+  const TBytes file = WriteJpeg({.width = 16,
+                                 .height = 16,
+                                 .components = 1,
                                  .line = [](int, JSAMPLE* l) { std::fill(l, l + 16, JSAMPLE(128)); },
                                  .segments = IccSegments(iccprofiles::LinearGrey(), 60000)});
   const QRgb p = PixelRGB(Decode(file), 8, 8);
@@ -71,7 +76,9 @@ TEST(JpegColor, GreyStaysGrey) {
   EXPECT_EQ(qRed(p), qGreen(p));
   EXPECT_EQ(qGreen(p), qBlue(p));
   // An RGB profile does not describe grey pixels: they stay as stored.
-  const TBytes rgbProfile = WriteJpeg({.width = 16, .height = 16, .components = 1,
+  const TBytes rgbProfile = WriteJpeg({.width = 16,
+                                       .height = 16,
+                                       .components = 1,
                                        .line = [](int, JSAMPLE* l) { std::fill(l, l + 16, JSAMPLE(128)); },
                                        .segments = IccSegments(iccprofiles::AdobeRgb(), 60000)});
   EXPECT_TRUE(ColorNear(PixelRGB(Decode(rgbProfile), 8, 8), 0x808080, 2));
@@ -121,7 +128,8 @@ TEST(JpegColor, DamagedProfilesLeaveThePixelsAsStored) {
 // system's PostScript interpreter ships): its inks come back as that press
 // prints them, not as the plain formula's pure screen colours.
 TEST(JpegColor, CmykWithAPressProfileIsConvertedToSrgb) {
-  const QStringList found = QDir(QStringLiteral("/usr/share/ghostscript")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+  const QStringList found =
+      QDir(QStringLiteral("/usr/share/ghostscript")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
   TBytes press;
   for (const QString& version : found) {
     QFile file(QStringLiteral("/usr/share/ghostscript/%1/iccprofiles/default_cmyk.icc").arg(version));
@@ -135,7 +143,10 @@ TEST(JpegColor, CmykWithAPressProfileIsConvertedToSrgb) {
   const std::array<std::vector<JSAMPLE>, 4> inks = {
       std::vector<JSAMPLE>{0, 255, 255, 255}, {255, 0, 0, 255}, {0, 255, 255, 255}, {255, 0, 0, 255}};
   for (J_COLOR_SPACE stored : {JCS_CMYK, JCS_YCCK}) {
-    const QImage image = Decode(WriteJpeg({.width = 32, .height = 16, .components = 4, .stored = stored,
+    const QImage image = Decode(WriteJpeg({.width = 32,
+                                           .height = 16,
+                                           .components = 4,
+                                           .stored = stored,
                                            .line = testfiles::Quadrants(32, 16, 4, inks),
                                            .segments = IccSegments(press, 60000)}));
     const QRgb cyan = PixelRGB(image, 4, 4), red = PixelRGB(image, 28, 4);

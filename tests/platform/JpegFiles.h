@@ -30,7 +30,7 @@ struct Jpeg {
   int components = 3;                  // of the samples: 1 grey, 3 RGB, 4 CMYK
   J_COLOR_SPACE stored = JCS_UNKNOWN;  // colour space in the file; unknown: libjpeg's default
   int quality = 95;
-  bool fullChroma = true;              // no subsampling, so colour edges stay sharp
+  bool fullChroma = true;  // no subsampling, so colour edges stay sharp
   // Fills one line of samples (width * components).
   std::function<void(int y, JSAMPLE* line)> line;
   std::vector<JpegSegment> segments;
@@ -52,7 +52,8 @@ inline TBytes WriteJpeg(const Jpeg& j) {
   if (j.stored != JCS_UNKNOWN) jpeg_set_colorspace(&cinfo, j.stored);
   jpeg_set_quality(&cinfo, j.quality, TRUE);
   if (j.fullChroma)
-    for (int c = 0; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    for (int c = 0; c < cinfo.num_components; ++c)
+      cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
   jpeg_start_compress(&cinfo, TRUE);
   for (const JpegSegment& s : j.segments)
     jpeg_write_marker(&cinfo, s.marker, s.payload.data(), unsigned(s.payload.size()));
@@ -109,8 +110,10 @@ inline TBytes ExifSegment(const std::vector<ExifEntry>& entries, bool bigEndian 
     put(e.type, 2);
     put(e.count, 4);
     // A SHORT value sits in the first two bytes of the value field.
-    if (e.type == 3 && e.count == 1) put(e.value, 2), put(0, 2);
-    else put(e.value, 4);
+    if (e.type == 3 && e.count == 1)
+      put(e.value, 2), put(0, 2);
+    else
+      put(e.value, 4);
   }
   put(nextIfd, 4);
   return out;

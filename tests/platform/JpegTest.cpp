@@ -82,8 +82,13 @@ TEST(Jpeg, AssignBitmapDecodesToNearlyTheSamePixels) {
 TEST(Jpeg, GreyCmykAndYcckFiles) {
   // Grey bars, left dark and right light.
   TJPEGImage jpeg;
-  jpeg.LoadFromStream(WriteJpeg({.width = 8, .height = 8, .components = 1,
-                                 .line = [](int, JSAMPLE* l) { for (int x = 0; x < 8; ++x) l[x] = x < 4 ? 40 : 220; },
+  jpeg.LoadFromStream(WriteJpeg({.width = 8,
+                                 .height = 8,
+                                 .components = 1,
+                                 .line =
+                                     [](int, JSAMPLE* l) {
+                                       for (int x = 0; x < 8; ++x) l[x] = x < 4 ? 40 : 220;
+                                     },
                                  .segments = {}}));
   EXPECT_TRUE(ColorNear(PixelRGB(jpeg.ToImage(), 1, 3), 0x282828, 12));
   EXPECT_TRUE(ColorNear(PixelRGB(jpeg.ToImage(), 6, 3), 0xDCDCDC, 12));
@@ -94,12 +99,16 @@ TEST(Jpeg, GreyCmykAndYcckFiles) {
   const std::array<std::vector<JSAMPLE>, 4> inks = {
       std::vector<JSAMPLE>{255, 0, 0, 255}, {0, 255, 255, 255}, {255, 255, 255, 128}, {255, 255, 255, 255}};
   for (J_COLOR_SPACE stored : {JCS_CMYK, JCS_YCCK}) {
-    jpeg.LoadFromStream(WriteJpeg({.width = 16, .height = 16, .components = 4, .stored = stored,
-                                   .line = testfiles::Quadrants(16, 16, 4, inks), .segments = {}}));
+    jpeg.LoadFromStream(WriteJpeg({.width = 16,
+                                   .height = 16,
+                                   .components = 4,
+                                   .stored = stored,
+                                   .line = testfiles::Quadrants(16, 16, 4, inks),
+                                   .segments = {}}));
     const QImage image = jpeg.ToImage();
     for (auto [x, y, rgb] : {std::tuple{3, 3, 0xFF0000u}, {12, 3, 0x00FFFFu}, {3, 12, 0x808080u}, {12, 12, 0xFFFFFFu}})
-      EXPECT_TRUE(ColorNear(PixelRGB(image, x, y), rgb, 12)) << stored << " " << x << "," << y << " " << std::hex
-                                                            << PixelRGB(image, x, y);
+      EXPECT_TRUE(ColorNear(PixelRGB(image, x, y), rgb, 12))
+          << stored << " " << x << "," << y << " " << std::hex << PixelRGB(image, x, y);
   }
 }
 
@@ -121,7 +130,9 @@ TEST(Jpeg, CameraOrientationsDecodeUpright) {
       std::vector<JSAMPLE>{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
   for (int components : {3, 4})
     for (const Case& c : cases) {
-      const TBytes file = WriteJpeg({.width = w, .height = h, .components = components,
+      const TBytes file = WriteJpeg({.width = w,
+                                     .height = h,
+                                     .components = components,
                                      .line = testfiles::Quadrants(w, h, components, components == 3 ? rgb : cmyk),
                                      .segments = {testfiles::OrientationSegment(c.value, c.value % 2 == 0)}});
       TJPEGImage jpeg;
@@ -131,7 +142,8 @@ TEST(Jpeg, CameraOrientationsDecodeUpright) {
       ASSERT_EQ(jpeg.Height(), swaps ? w : h) << c.value;
       const QImage image = jpeg.ToImage();
       const int uw = image.width(), uh = image.height();
-      const std::pair<int, int> corners[4] = {{uw / 4, uh / 4}, {uw * 3 / 4, uh / 4}, {uw / 4, uh * 3 / 4}, {uw * 3 / 4, uh * 3 / 4}};
+      const std::pair<int, int> corners[4] = {
+          {uw / 4, uh / 4}, {uw * 3 / 4, uh / 4}, {uw / 4, uh * 3 / 4}, {uw * 3 / 4, uh * 3 / 4}};
       for (int q = 0; q < 4; ++q)
         EXPECT_TRUE(ColorNear(PixelRGB(image, corners[q].first, corners[q].second), c.upright[q], 16))
             << "components " << components << " value " << c.value << " quadrant " << q << " " << std::hex
@@ -149,10 +161,16 @@ TEST(Jpeg, CameraOrientationsDecodeUpright) {
 // stays.
 TEST(Jpeg, LargePictures) {
   const int w = 8688, h = 5792;
-  const TBytes big = WriteJpeg({.width = w, .height = h, .quality = 50, .fullChroma = false,
-                                .line = [](int y, JSAMPLE* l) {
-                                  for (int x = 0; x < w; ++x) l[3 * x] = JSAMPLE(x * 255 / w), l[3 * x + 1] = JSAMPLE(y * 255 / h), l[3 * x + 2] = 128;
-                                },
+  const TBytes big = WriteJpeg({.width = w,
+                                .height = h,
+                                .quality = 50,
+                                .fullChroma = false,
+                                .line =
+                                    [](int y, JSAMPLE* l) {
+                                      for (int x = 0; x < w; ++x)
+                                        l[3 * x] = JSAMPLE(x * 255 / w), l[3 * x + 1] = JSAMPLE(y * 255 / h),
+                                              l[3 * x + 2] = 128;
+                                    },
                                 .segments = {testfiles::OrientationSegment(8)}});
   TJPEGImage jpeg;
   jpeg.LoadFromStream(big);
@@ -160,7 +178,8 @@ TEST(Jpeg, LargePictures) {
   ASSERT_EQ(jpeg.Height(), w);
   // Turned anticlockwise: the stored right edge is the upright top.
   EXPECT_TRUE(ColorNear(PixelRGB(jpeg.ToImage(), 0, 0), 0xFF0080, 12)) << std::hex << PixelRGB(jpeg.ToImage(), 0, 0);
-  EXPECT_TRUE(ColorNear(PixelRGB(jpeg.ToImage(), h - 1, w - 1), 0x00FF80, 12)) << std::hex << PixelRGB(jpeg.ToImage(), h - 1, w - 1);
+  EXPECT_TRUE(ColorNear(PixelRGB(jpeg.ToImage(), h - 1, w - 1), 0x00FF80, 12))
+      << std::hex << PixelRGB(jpeg.ToImage(), h - 1, w - 1);
 
   // Frame headers claiming 65535 x 65535 and 20000 x 20000 pixels.
   for (unsigned side : {65535u, 20000u}) {

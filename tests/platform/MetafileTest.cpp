@@ -84,10 +84,10 @@ class EmfBuilder {
   void Text(int x, int y, const std::u16string& text, std::vector<std::uint32_t> dx = {},
             std::uint32_t options = U_ETO_NO_RECT) {
     std::vector<std::uint32_t> advances = dx.empty() ? std::vector<std::uint32_t>(text.size(), 0) : dx;
-    char* emrtext = emrtext_set(U_POINTL{x, y}, U_NUM_STR(text.size()), 2, const_cast<char16_t*>(text.data()),
-                                options, U_RECTL{0, 0, 0, 0}, advances.data());
-    char* record = U_EMREXTTEXTOUTW_set(U_RECTL{0, 0, -1, -1}, U_GM_COMPATIBLE, 1, 1,
-                                        reinterpret_cast<PU_EMRTEXT>(emrtext));
+    char* emrtext = emrtext_set(U_POINTL{x, y}, U_NUM_STR(text.size()), 2, const_cast<char16_t*>(text.data()), options,
+                                U_RECTL{0, 0, 0, 0}, advances.data());
+    char* record =
+        U_EMREXTTEXTOUTW_set(U_RECTL{0, 0, -1, -1}, U_GM_COMPATIBLE, 1, 1, reinterpret_cast<PU_EMRTEXT>(emrtext));
     free(emrtext);
     if (dx.empty()) {  // the offDx field of the EMRTEXT
       const std::uint32_t zero = 0;
@@ -143,7 +143,9 @@ class WmfBuilder {
     free(font);
     Add(wselectobject_set(ih, wht_));
   }
-  void Rect(int l, int t, int r, int b) { Add(U_WMRRECTANGLE_set(U_RECT16{int16_t(l), int16_t(t), int16_t(r), int16_t(b)})); }
+  void Rect(int l, int t, int r, int b) {
+    Add(U_WMRRECTANGLE_set(U_RECT16{int16_t(l), int16_t(t), int16_t(r), int16_t(b)}));
+  }
 
  private:
   WMFTRACK* wt_ = nullptr;
@@ -390,7 +392,7 @@ TEST(MetafilePlay, FrameMapsOntoDestAtEverySize) {
     EXPECT_EQ(PixelRGB(image, 3 * q, 3 * q), Blue) << size;
     EXPECT_EQ(PixelRGB(image, 3 * q, q), White) << size;
     EXPECT_EQ(PixelRGB(image, size - 2, size / 2 + 2), White) << size;  // outside the ellipse's corner
-    EXPECT_EQ(PixelRGB(image, q, 3 * q), Green) << size;               // the thick line
+    EXPECT_EQ(PixelRGB(image, q, 3 * q), Green) << size;                // the thick line
     EXPECT_EQ(PixelRGB(image, q, 3 * q - q / 3), White) << size;
   }
   // A wide destination stretches: the red square becomes a wide rectangle.
@@ -412,8 +414,8 @@ TEST(MetafilePlay, FrameOffsetSelectsTheVisiblePart) {
 
 TEST(MetafilePlay, MappingModes) {
   auto quarter = [](const QImage& image) {
-    return PixelRGB(image, 50, 50) == Red && PixelRGB(image, 150, 50) == White &&
-           PixelRGB(image, 50, 150) == White && PixelRGB(image, 96, 96) == Red;
+    return PixelRGB(image, 50, 50) == Red && PixelRGB(image, 150, 50) == White && PixelRGB(image, 50, 150) == White &&
+           PixelRGB(image, 96, 96) == Red;
   };
   EXPECT_TRUE(quarter(PlayEmf([](EmfBuilder& b) {
     b.Add(U_EMRSETMAPMODE_set(U_MM_ANISOTROPIC));
@@ -610,8 +612,8 @@ TEST(MetafilePlay, StretchBltAndBitBltWithSourceBitmap) {
     char* bits = reinterpret_cast<char*>(const_cast<std::uint8_t*>(px));
     // the right column of the bitmap (green over white), stretched over the left half
     b.Add(U_EMRSTRETCHBLT_set(U_RECTL{0, 0, 499, 999}, U_POINTL{0, 0}, U_POINTL{500, 1000}, U_POINTL{1, 0},
-                              U_POINTL{1, 2}, xform_set(1, 0, 0, 1, 0, 0), Rgb(White), U_DIB_RGB_COLORS, U_SRCCOPY,
-                              bmi, 16, bits));
+                              U_POINTL{1, 2}, xform_set(1, 0, 0, 1, 0, 0), Rgb(White), U_DIB_RGB_COLORS, U_SRCCOPY, bmi,
+                              16, bits));
     // one logical unit is 50 device pixels (10 output pixels) from here on
     b.Add(U_EMRSETMAPMODE_set(U_MM_ANISOTROPIC));
     b.Add(U_EMRSETWINDOWEXTEX_set(U_SIZEL{20, 20}));
@@ -639,11 +641,9 @@ TEST(MetafilePlay, BitBltWithoutSourceUsesTheBrush) {
   const QImage image = PlayEmf([](EmfBuilder& b) {
     b.Select(b.Brush(Rgb(Green)));
     b.Add(U_EMRBITBLT_set(U_RECTL{0, 0, 499, 499}, U_POINTL{0, 0}, U_POINTL{500, 500}, U_POINTL{0, 0},
-                          xform_set(1, 0, 0, 1, 0, 0), Rgb(White), U_DIB_RGB_COLORS, U_PATCOPY, nullptr, 0,
-                          nullptr));
+                          xform_set(1, 0, 0, 1, 0, 0), Rgb(White), U_DIB_RGB_COLORS, U_PATCOPY, nullptr, 0, nullptr));
     b.Add(U_EMRBITBLT_set(U_RECTL{500, 0, 999, 499}, U_POINTL{500, 0}, U_POINTL{500, 500}, U_POINTL{0, 0},
-                          xform_set(1, 0, 0, 1, 0, 0), Rgb(White), U_DIB_RGB_COLORS, U_BLACKNESS, nullptr, 0,
-                          nullptr));
+                          xform_set(1, 0, 0, 1, 0, 0), Rgb(White), U_DIB_RGB_COLORS, U_BLACKNESS, nullptr, 0, nullptr));
   });
   EXPECT_EQ(PixelRGB(image, 50, 50), Green);
   EXPECT_EQ(PixelRGB(image, 150, 50), Black);
@@ -656,8 +656,9 @@ namespace {
 
 U_TRIVERTEX Vertex(int x, int y, unsigned rgb) {
   // 16 bits a channel; the low byte (left 0 here) does not count
-  return U_TRIVERTEX{x, y, std::uint16_t((rgb >> 16) << 8), std::uint16_t(((rgb >> 8) & 0xFF) << 8),
-                     std::uint16_t((rgb & 0xFF) << 8), 0};
+  return U_TRIVERTEX{
+      x, y, std::uint16_t((rgb >> 16) << 8), std::uint16_t(((rgb >> 8) & 0xFF) << 8), std::uint16_t((rgb & 0xFF) << 8),
+      0};
 }
 
 void Gradient(EmfBuilder& b, std::vector<U_TRIVERTEX> vertices, std::vector<std::uint32_t> objects,
@@ -760,8 +761,8 @@ TEST(MetafilePlay, TransparentBltLeavesOutTheKeyColour) {
       b.Rect(0, 0, 1001, 1001);
       PU_BITMAPINFO bmi = bitmapinfo_set(bitmapinfoheader_set(2, 2, 1, 24, U_BI_RGB, 16, 0, 0, 0, 0), nullptr);
       b.Add(U_EMRTRANSPARENTBLT_set(U_RECTL{0, 0, 999, 999}, U_POINTL{0, 0}, U_POINTL{1000, 1000}, U_POINTL{0, 0},
-                                    U_POINTL{2, 2}, xform_set(1, 0, 0, 1, 0, 0), Rgb(White), U_DIB_RGB_COLORS, key,
-                                    bmi, 16, reinterpret_cast<char*>(const_cast<std::uint8_t*>(px))));
+                                    U_POINTL{2, 2}, xform_set(1, 0, 0, 1, 0, 0), Rgb(White), U_DIB_RGB_COLORS, key, bmi,
+                                    16, reinterpret_cast<char*>(const_cast<std::uint8_t*>(px))));
       free(bmi);
     };
   };
@@ -829,8 +830,8 @@ TEST(MetafilePlay, HostileGradientAndTransparentRecordsDrawNothing) {
   const std::uint8_t px[16] = {};
   PU_BITMAPINFO bmi = bitmapinfo_set(bitmapinfoheader_set(300, 300, 1, 24, U_BI_RGB, 0, 0, 0, 0, 0), nullptr);
   b.Add(U_EMRTRANSPARENTBLT_set(U_RECTL{0, 0, 999, 999}, U_POINTL{0, 0}, U_POINTL{1000, 1000}, U_POINTL{0, 0},
-                                U_POINTL{300, 300}, xform_set(1, 0, 0, 1, 0, 0), Rgb(White), U_DIB_RGB_COLORS,
-                                0xFFFFFF, bmi, 16, reinterpret_cast<char*>(const_cast<std::uint8_t*>(px))));
+                                U_POINTL{300, 300}, xform_set(1, 0, 0, 1, 0, 0), Rgb(White), U_DIB_RGB_COLORS, 0xFFFFFF,
+                                bmi, 16, reinterpret_cast<char*>(const_cast<std::uint8_t*>(px))));
   free(bmi);
   const TBytes missing = b.Finish();
   ExpectInvalid(missing);
@@ -857,8 +858,8 @@ void MaskBlt(EmfBuilder& b, std::uint32_t rop, bool mask, U_POINTL maskAt = {0, 
   b.Add(U_EMRSETWINDOWEXTEX_set(U_SIZEL{2, 2}));
   b.Add(U_EMRSETVIEWPORTEXTEX_set(U_SIZEL{1000, 1000}));
   char* record = U_EMRMASKBLT_set(U_RECTL{0, 0, 999, 999}, U_POINTL{0, 0}, U_POINTL{2, 2}, U_POINTL{0, 0},
-                                  xform_set(1, 0, 0, 1, 0, 0), Rgb(White), U_DIB_RGB_COLORS, maskAt,
-                                  U_DIB_RGB_COLORS, rop, d.quad, 16, Dibs::Bits(kQuad), nullptr, 0, nullptr);
+                                  xform_set(1, 0, 0, 1, 0, 0), Rgb(White), U_DIB_RGB_COLORS, maskAt, U_DIB_RGB_COLORS,
+                                  rop, d.quad, 16, Dibs::Bits(kQuad), nullptr, 0, nullptr);
   b.Add(mask ? WithChecker(record, 112) : record);
 }
 
@@ -866,9 +867,9 @@ void MaskBlt(EmfBuilder& b, std::uint32_t rop, bool mask, U_POINTL maskAt = {0, 
 void PlgBlt(EmfBuilder& b, U_POINTL ul, U_POINTL ur, U_POINTL ll, bool mask, U_POINTL cSrc = {2, 2}) {
   Dibs d;
   U_POINTL corners[3] = {ul, ur, ll};
-  char* record = U_EMRPLGBLT_set(U_RECTL{0, 0, 999, 999}, corners, U_POINTL{0, 0}, cSrc,
-                                 xform_set(1, 0, 0, 1, 0, 0), Rgb(White), U_DIB_RGB_COLORS, U_POINTL{0, 0},
-                                 U_DIB_RGB_COLORS, d.quad, 16, Dibs::Bits(kQuad), nullptr, 0, nullptr);
+  char* record = U_EMRPLGBLT_set(U_RECTL{0, 0, 999, 999}, corners, U_POINTL{0, 0}, cSrc, xform_set(1, 0, 0, 1, 0, 0),
+                                 Rgb(White), U_DIB_RGB_COLORS, U_POINTL{0, 0}, U_DIB_RGB_COLORS, d.quad, 16,
+                                 Dibs::Bits(kQuad), nullptr, 0, nullptr);
   b.Add(mask ? WithChecker(record, 124) : record);
 }
 
@@ -889,7 +890,9 @@ TEST(MetafilePlay, MaskBltDrawsTheSourceWhereTheMaskIsSet) {
   EXPECT_EQ(Quadrants(PlayEmf([](EmfBuilder& b) { BlackGround(b), MaskBlt(b, 0xAACC0020, true); })),
             (V{Red, Black, Black, White}));
   // The mask moved one pixel left: only the lower left pixel of the source lies on a set bit.
-  EXPECT_EQ(Quadrants(PlayEmf([](EmfBuilder& b) { BlackGround(b), MaskBlt(b, 0xAACC0020, true, {1, 0}); })),
+  EXPECT_EQ(Quadrants(PlayEmf([](EmfBuilder& b) {
+              BlackGround(b), MaskBlt(b, 0xAACC0020, true, {1, 0});
+            })),
             (V{Black, Black, Blue, Black}));
   // The same operation on both sides: the mask does not matter.
   EXPECT_EQ(Quadrants(PlayEmf([](EmfBuilder& b) { BlackGround(b), MaskBlt(b, 0xCCCC0020, true); })),
@@ -935,8 +938,10 @@ TEST(MetafilePlay, HostileMaskedAndParallelogramBlitsDrawNothing) {
   // Mask offsets and sizes pointing past the record: refused or left out, nothing read outside.
   for (std::uint32_t type : {U_EMR_MASKBLT, U_EMR_PLGBLT}) {
     EmfBuilder good;
-    if (type == U_EMR_MASKBLT) MaskBlt(good, 0xAACC0020, true);
-    else PlgBlt(good, {0, 0}, {1000, 0}, {0, 1000}, true);
+    if (type == U_EMR_MASKBLT)
+      MaskBlt(good, 0xAACC0020, true);
+    else
+      PlgBlt(good, {0, 0}, {1000, 0}, {0, 1000}, true);
     const TBytes bytes = good.Finish();
     const std::size_t at = RecordOffset(bytes, type) + (type == U_EMR_MASKBLT ? 112 : 124);
     for (auto [field, value] : std::vector<std::pair<std::size_t, std::uint32_t>>{
@@ -961,8 +966,9 @@ TEST(MetafilePlay, HostileMaskedAndParallelogramBlitsDrawNothing) {
   EXPECT_TRUE(Ink(empty).isEmpty());
   // Huge ones still draw what shows, in its place: here the left edge of the
   // lower left pixel, along the middle of the picture.
-  const QImage edge = PlayEmf([](EmfBuilder& b) { PlgBlt(b, {500, -huge / 20}, {500 + huge / 10, -huge / 20},
-                                                         {500, huge / 20}, false); });
+  const QImage edge = PlayEmf([](EmfBuilder& b) {
+    PlgBlt(b, {500, -huge / 20}, {500 + huge / 10, -huge / 20}, {500, huge / 20}, false);
+  });
   EXPECT_EQ(PixelRGB(edge, 98, 100), White);
   EXPECT_EQ(PixelRGB(edge, 102, 100), Blue);
   EXPECT_EQ(PixelRGB(edge, 198, 2), Blue);
@@ -1001,7 +1007,7 @@ TEST(MetafilePlay, PolygonsPolylinesAndBeziers) {
     const U_POINT16 tri[3] = {{0, 0}, {500, 0}, {0, 500}};
     b.Add(U_EMRPOLYGON16_set(U_RECTL{0, 0, 500, 500}, 3, tri));
     b.Fill(Rgb(Blue));
-    const U_POINTL squares[8] = {{500, 500}, {700, 500}, {700, 700}, {500, 700},
+    const U_POINTL squares[8] = {{500, 500}, {700, 500},  {700, 700},   {500, 700},
                                  {800, 800}, {1000, 800}, {1000, 1000}, {800, 1000}};
     const std::uint32_t counts[2] = {4, 4};
     b.Add(U_EMRPOLYPOLYGON_set(U_RECTL{500, 500, 1000, 1000}, 2, counts, 8, squares));
@@ -1037,7 +1043,7 @@ TEST(MetafilePlay, PathsFillAndStroke) {
     b.Add(U_EMRSTROKEPATH_set(U_RECTL{600, 600, 900, 900}));
   });
   EXPECT_EQ(PixelRGB(image, 50, 50), Red);
-  EXPECT_EQ(PixelRGB(image, 120, 150), Blue);  // the stroked outline
+  EXPECT_EQ(PixelRGB(image, 120, 150), Blue);   // the stroked outline
   EXPECT_EQ(PixelRGB(image, 150, 150), White);  // not filled
 }
 
@@ -1237,9 +1243,9 @@ TEST(MetafilePlay, DrawKeepsThePainterState) {
 }
 
 TEST(MetafileLoad, SeedCorpusOfTheFuzzTargets) {
-  for (const char* name : {"emf/shapes.emf", "emf/state-text.emf", "emf/bitmaps.emf", "emf/huge-counts.emf",
-                           "emf/gradients-keyed.emf", "emf/masked-parallelogram.emf", "wmf/placeable.wmf", "wmf/plain.wmf",
-                           "wmf/state-text-dib.wmf"}) {
+  for (const char* name :
+       {"emf/shapes.emf", "emf/state-text.emf", "emf/bitmaps.emf", "emf/huge-counts.emf", "emf/gradients-keyed.emf",
+        "emf/masked-parallelogram.emf", "wmf/placeable.wmf", "wmf/plain.wmf", "wmf/state-text-dib.wmf"}) {
     TMetafile mf;
     EXPECT_NO_THROW(mf.LoadFromFile(SourcePath(std::string("fuzz/corpus/") + name))) << name;
     EXPECT_EQ(mf.Enhanced(), name[0] == 'e') << name;
@@ -1261,9 +1267,9 @@ TEST(MetafileLoad, SeedCorpusOfTheFuzzTargets) {
     PlayEnhancedMetafile(p, TByteView(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size()),
                          QRectF(2, 2, 60, 44));
   }
-  for (const char* name : {"emf/truncated.emf", "emf/size-past-end.emf", "emf/point-count-overflow.emf",
-                           "wmf/bad-checksum.wmf", "wmf/truncated.wmf", "wmf/size-past-end.wmf",
-                           "wmf/negative-text-length.wmf"}) {
+  for (const char* name :
+       {"emf/truncated.emf", "emf/size-past-end.emf", "emf/point-count-overflow.emf", "wmf/bad-checksum.wmf",
+        "wmf/truncated.wmf", "wmf/size-past-end.wmf", "wmf/negative-text-length.wmf"}) {
     TMetafile mf;
     EXPECT_THROW(mf.LoadFromFile(SourcePath(std::string("fuzz/corpus/") + name)), EInvalidGraphic) << name;
   }

@@ -40,9 +40,18 @@ inline TBytes PackRows(int width, int height, int bitCount, bool topDown,
         case 1: p[x / 8] |= std::uint8_t((v & 1) << (7 - x % 8)); break;
         case 4: p[x / 2] |= std::uint8_t((v & 15) << (x % 2 ? 0 : 4)); break;
         case 8: p[x] = std::uint8_t(v); break;
-        case 16: p[2 * x] = std::uint8_t(v); p[2 * x + 1] = std::uint8_t(v >> 8); break;
-        case 24: p[3 * x] = std::uint8_t(v); p[3 * x + 1] = std::uint8_t(v >> 8); p[3 * x + 2] = std::uint8_t(v >> 16); break;
-        case 32: for (int i = 0; i < 4; ++i) p[4 * x + i] = std::uint8_t(v >> (8 * i)); break;
+        case 16:
+          p[2 * x] = std::uint8_t(v);
+          p[2 * x + 1] = std::uint8_t(v >> 8);
+          break;
+        case 24:
+          p[3 * x] = std::uint8_t(v);
+          p[3 * x + 1] = std::uint8_t(v >> 8);
+          p[3 * x + 2] = std::uint8_t(v >> 16);
+          break;
+        case 32:
+          for (int i = 0; i < 4; ++i) p[4 * x + i] = std::uint8_t(v >> (8 * i));
+          break;
       }
     }
   }
@@ -56,7 +65,7 @@ struct Bmp {
   std::uint32_t compression = 0;
   std::uint32_t headerSize = 40;  // 12, 40, 52, 56, 108, 124
   int planes = 1;
-  std::vector<std::uint32_t> palette;  // 0xRRGGBB
+  std::vector<std::uint32_t> palette;       // 0xRRGGBB
   std::optional<std::uint32_t> colorsUsed;  // default: palette size
   std::vector<std::uint32_t> masks;         // bit fields: r, g, b (, a)
   TBytes pixels;
@@ -111,7 +120,8 @@ inline TBytes WriteBmp(const Bmp& b, bool fileHeader = true) {
 inline std::vector<std::uint32_t> DistinctPalette(int n) {
   std::vector<std::uint32_t> palette;
   for (int i = 0; i < n; ++i)
-    palette.push_back((std::uint32_t(i * 37 % 256) << 16) | (std::uint32_t(255 - i) << 8) | std::uint32_t(i * 11 % 256));
+    palette.push_back((std::uint32_t(i * 37 % 256) << 16) | (std::uint32_t(255 - i) << 8) |
+                      std::uint32_t(i * 11 % 256));
   return palette;
 }
 

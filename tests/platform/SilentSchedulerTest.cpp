@@ -24,8 +24,8 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 QProgressDialog* WaitWindow() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* dialog = qobject_cast<QProgressDialog*>(w); dialog && dialog->isVisible() &&
-                                                         dialog->objectName() == "SchedulerWaitDialog")
+    if (auto* dialog = qobject_cast<QProgressDialog*>(w);
+        dialog && dialog->isVisible() && dialog->objectName() == "SchedulerWaitDialog")
       return dialog;
   return nullptr;
 }
@@ -72,8 +72,7 @@ TEST_F(SilentSchedulerTest, TheWaitShowsAWindowWhoseCancelEndsIt) {
   ticker.start(50);
   QTimer::singleShot(1500, [&] {
     if (QProgressDialog* dialog = WaitWindow()) {
-      shown = dialog->labelText().toStdString() ==
-              Format(SchedulerMessages::Waiting, scheduler_.Address().c_str());
+      shown = dialog->labelText().toStdString() == Format(SchedulerMessages::Waiting, scheduler_.Address().c_str());
       if (auto* cancel = dialog->findChild<QPushButton*>()) cancel->click();
     }
   });

@@ -6,17 +6,17 @@
 #include "platform/Types.h"
 
 TEST(MulDiv, RoundsHalvesAwayFromZeroInEverySign) {
-  EXPECT_EQ(MulDiv(5, 1, 2), 3);     // 2.5
-  EXPECT_EQ(MulDiv(-5, 1, 2), -3);   // -2.5
+  EXPECT_EQ(MulDiv(5, 1, 2), 3);    // 2.5
+  EXPECT_EQ(MulDiv(-5, 1, 2), -3);  // -2.5
   EXPECT_EQ(MulDiv(5, -1, 2), -3);
   EXPECT_EQ(MulDiv(5, 1, -2), -3);
   EXPECT_EQ(MulDiv(-5, -1, -2), -3);
   EXPECT_EQ(MulDiv(-5, -1, 2), 3);
-  EXPECT_EQ(MulDiv(3, 1, 2), 2);     // 1.5
-  EXPECT_EQ(MulDiv(1, 1, 2), 1);     // 0.5
+  EXPECT_EQ(MulDiv(3, 1, 2), 2);  // 1.5
+  EXPECT_EQ(MulDiv(1, 1, 2), 1);  // 0.5
   EXPECT_EQ(MulDiv(-1, 1, 2), -1);
-  EXPECT_EQ(MulDiv(7, 1, 3), 2);     // 2.33
-  EXPECT_EQ(MulDiv(8, 1, 3), 3);     // 2.67
+  EXPECT_EQ(MulDiv(7, 1, 3), 2);  // 2.33
+  EXPECT_EQ(MulDiv(8, 1, 3), 3);  // 2.67
   EXPECT_EQ(MulDiv(-8, 1, 3), -3);
   EXPECT_EQ(MulDiv(1, 1, 3), 0);
   EXPECT_EQ(MulDiv(0, 5, 7), 0);

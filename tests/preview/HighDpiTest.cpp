@@ -24,7 +24,7 @@ namespace {
 
 using preview_test::Grab;
 
-#define SKIP_UNLESS_RATIO_2()                                                        \
+#define SKIP_UNLESS_RATIO_2() \
   if (qApp->devicePixelRatio() != 2.0) GTEST_SKIP() << "needs a device pixel ratio of 2"
 
 bool Dark(QRgb c) { return qGray(c) < 80; }

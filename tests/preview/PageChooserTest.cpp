@@ -69,8 +69,8 @@ class PageChooserTest : public ::testing::Test {
   }
 
   // ShowPageChooser with a script that drives the running chooser.
-  bool Choose(const std::function<void(TfmPageChooser&)>& script, int& columns, int& rows,
-              QPoint at = QPoint(100, 100), int maxColumns = 6, int maxRows = 4) {
+  bool Choose(const std::function<void(TfmPageChooser&)>& script, int& columns, int& rows, QPoint at = QPoint(100, 100),
+              int maxColumns = 6, int maxRows = 4) {
     AnswerModal<TfmPageChooser>([&](TfmPageChooser& chooser) { script(chooser); });
     return ShowPageChooser(&dxPSPageChooserImages(), 0, at, 22, maxColumns, maxRows, columns, rows);
   }
@@ -156,8 +156,8 @@ TEST_F(PageChooserTest, GrowsAwayFromItsAnchor) {
   auto upLeft = Make(6, 4, QPoint(1000, 700), 3, 2, 22);
   upLeft->SetShownColumns(4);
   upLeft->SetShownRows(4);
-  EXPECT_EQ(upLeft->geometry(), QRect(1024 - (4 * kCell + 6), 678 - (4 * kCell + kText + 6), 4 * kCell + 6,
-                                      4 * kCell + kText + 6));
+  EXPECT_EQ(upLeft->geometry(),
+            QRect(1024 - (4 * kCell + 6), 678 - (4 * kCell + kText + 6), 4 * kCell + 6, 4 * kCell + kText + 6));
 }
 
 // ---- Keys ---------------------------------------------------------------------------------
@@ -317,9 +317,12 @@ TEST_F(PageChooserTest, EveryOtherWayOutCancels) {
       [](TfmPageChooser& c) { Key(c, Qt::Key_Escape); },
       [](TfmPageChooser& c) { Key(c, Qt::Key_Right, Qt::AltModifier); },
       [](TfmPageChooser& c) { Key(c, Qt::Key_Alt, Qt::AltModifier); },
-      [](TfmPageChooser& c) { Press(c, QPoint(-20, 40)); },                     // outside
-      [](TfmPageChooser& c) { Press(c, QPoint(-1, -1)); },                      // on the frame
-      [](TfmPageChooser& c) { Move(c, CellCentre(5, 0)); Release(c, CellCentre(5, 0)); },  // past the grid
+      [](TfmPageChooser& c) { Press(c, QPoint(-20, 40)); },  // outside
+      [](TfmPageChooser& c) { Press(c, QPoint(-1, -1)); },   // on the frame
+      [](TfmPageChooser& c) {
+        Move(c, CellCentre(5, 0));
+        Release(c, CellCentre(5, 0));
+      },  // past the grid
       [](TfmPageChooser& c) { c.close(); },
       [](TfmPageChooser&) {},  // still running when the script ends
   };

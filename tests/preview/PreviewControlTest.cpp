@@ -13,10 +13,10 @@
 using namespace preview_test;
 
 namespace {
-constexpr unsigned kWhite = 0xFFFFFF;      // clWindow
-constexpr unsigned kBlack = 0x000000;      // clWindowFrame, clWindowText
-constexpr unsigned kShadowGrey = 0x808080; // clBtnShadow
-constexpr unsigned kHighlight = 0x000080;  // clHighlight
+constexpr unsigned kWhite = 0xFFFFFF;       // clWindow
+constexpr unsigned kBlack = 0x000000;       // clWindowFrame, clWindowText
+constexpr unsigned kShadowGrey = 0x808080;  // clBtnShadow
+constexpr unsigned kHighlight = 0x000080;   // clHighlight
 constexpr unsigned kRed = 0xFF0000;
 
 // Sets the C locale for number texts while a test runs.
@@ -58,8 +58,8 @@ TEST(PreviewControl, NewControlHasDocumentedDefaults) {
   EXPECT_EQ(preview.Color(), clBtnShadow);
   EXPECT_EQ(preview.MinZoomFactor(), 5);
   EXPECT_EQ(preview.MaxZoomFactor(), 500);
-  EXPECT_EQ(preview.OptionsBehavior(), dxBit(pobAllowDragMargins) | dxBit(pobKeyNavigation) |
-                                           dxBit(pobThumbTracking) | dxBit(pobAutoSwapMargins));
+  EXPECT_EQ(preview.OptionsBehavior(),
+            dxBit(pobAllowDragMargins) | dxBit(pobKeyNavigation) | dxBit(pobThumbTracking) | dxBit(pobAutoSwapMargins));
   const int expected[7] = {254, 254, 254, 254, 0, 127, 127};
   for (int k = 0; k < 7; ++k) {
     const TdxPreviewMargin& m = preview.Margins()[TdxPreviewMarginType(k)];
@@ -262,15 +262,15 @@ TEST(PreviewLayout, PaintShowsPagesFramesSelectionShadowAndBackground) {
   auto preview = MakeSmallPreview(3);
   ASSERT_EQ(preview->SelectedPageIndex(), 0);
   const QImage img = Grab(*preview);
-  EXPECT_EQ(PixelRGB(img, 10, 10), kShadowGrey);            // control colour around the pages
-  EXPECT_EQ(PixelRGB(img, 280, 100), kWhite);                // page 1 inside (window colour)
-  EXPECT_EQ(PixelRGB(img, 201, 100), kBlack);                // page 1 frame, one pixel outside
+  EXPECT_EQ(PixelRGB(img, 10, 10), kShadowGrey);  // control colour around the pages
+  EXPECT_EQ(PixelRGB(img, 280, 100), kWhite);     // page 1 inside (window colour)
+  EXPECT_EQ(PixelRGB(img, 201, 100), kBlack);     // page 1 frame, one pixel outside
   EXPECT_EQ(PixelRGB(img, 200, 100), kShadowGrey);
-  EXPECT_EQ(PixelRGB(img, 362, 100), kBlack);                // page 1 drop shadow, 2 pixels
+  EXPECT_EQ(PixelRGB(img, 362, 100), kBlack);  // page 1 drop shadow, 2 pixels
   EXPECT_EQ(PixelRGB(img, 363, 100), kBlack);
-  EXPECT_EQ(PixelRGB(img, 362, 5), kShadowGrey);             // the shadow starts below the top
+  EXPECT_EQ(PixelRGB(img, 362, 5), kShadowGrey);  // the shadow starts below the top
   EXPECT_EQ(PixelRGB(img, 364, 100), kShadowGrey);
-  EXPECT_EQ(PixelRGB(img, 36, 100), kHighlight);             // selected page 0: two highlight pixels
+  EXPECT_EQ(PixelRGB(img, 36, 100), kHighlight);  // selected page 0: two highlight pixels
   EXPECT_EQ(PixelRGB(img, 37, 100), kHighlight);
   EXPECT_EQ(PixelRGB(img, 35, 100), kShadowGrey);
   EXPECT_EQ(PixelRGB(img, 100, 3), kHighlight);
@@ -542,8 +542,8 @@ TEST(PreviewKeyboard, RefusedPagesLeaveTheSelection) {
   auto preview = MakeSmallPreview(5);
   preview->SetSelectedPageIndex(2);
   preview->OnSelectingPage = [](TCustomdxPreview&, int, bool& can) { can = false; };
-  for (int key : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Left, Qt::Key_Right,
-                  Qt::Key_Up, Qt::Key_Down}) {
+  for (int key : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+                  Qt::Key_Down}) {
     Key(*preview, key);
     EXPECT_EQ(preview->SelectedPageIndex(), 2) << key;
   }

@@ -210,8 +210,8 @@ TEST_F(PreviewKeyboardTest, TheHelpMenuShowsOnlyWithItsCommand) {
 TEST_F(PreviewKeyboardTest, NoToolButtonStaysPressedAfterAShortcut) {
   TdxfmStdPreview* window = Open();
   ASSERT_NE(window, nullptr);
-  for (int key : {int(Qt::Key_1), int(Qt::Key_0), int(Qt::Key_Backslash), int(Qt::Key_W), int(Qt::Key_U),
-                  int(Qt::Key_2)}) {
+  for (int key :
+       {int(Qt::Key_1), int(Qt::Key_0), int(Qt::Key_Backslash), int(Qt::Key_W), int(Qt::Key_U), int(Qt::Key_2)}) {
     SCOPED_TRACE(QKeySequence(key | Qt::ControlModifier).toString().toStdString());
     window->PreviewControl()->setFocus();
     EXPECT_TRUE(PressKey(key, Qt::ControlModifier));

@@ -155,7 +155,7 @@ TEST(PreviewMargins, ValuesAreClampedByTheOtherMarginsAndThePage) {
   m.Left().SetValue(5000);
   EXPECT_EQ(m.Left().Value(), 1346);  // 2100 - 500 - 254
   m.Left().SetValue(254);
-  m.Top().SetValue(0);                // not above header + minimum header size
+  m.Top().SetValue(0);  // not above header + minimum header size
   EXPECT_EQ(m.Top().Value(), 254);
   m.Left().SetMaxValue(200);
   EXPECT_EQ(m.Left().Value(), 200);
@@ -433,7 +433,7 @@ TEST(PreviewRegistry, PageGridIsStoredInPagesModeAndBadValuesAreSkipped) {
   TdxPreview preview;
   EXPECT_NO_THROW(preview.LoadFromRegistry(path));
   EXPECT_EQ(preview.MeasurementUnits(), pmuDefault);
-  EXPECT_EQ(preview.OptionsHint(), 1u);   // read before the bad value
+  EXPECT_EQ(preview.OptionsHint(), 1u);  // read before the bad value
   EXPECT_EQ(preview.ZoomStep(), 10);
   EXPECT_EQ(preview.Orientation(), ppoPortrait);
   // A missing key leaves everything as it is.

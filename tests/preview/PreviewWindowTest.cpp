@@ -244,9 +244,19 @@ TEST_F(PreviewWindowTest, ZoomListHoldsPercentagesAndModes) {
   ASSERT_NE(window, nullptr);
   QComboBox* box = window->ZoomBox();
   ASSERT_EQ(box->count(), 13);
-  const char* expected[] = {"500%",       "200%",       "150%",      "100%",       "75%",
-                            "50%",        "25%",        "10%",       "Page Width", "Whole Page",
-                            "Two Pages",  "Four Pages", "Widen to Source Width"};
+  const char* expected[] = {"500%",
+                            "200%",
+                            "150%",
+                            "100%",
+                            "75%",
+                            "50%",
+                            "25%",
+                            "10%",
+                            "Page Width",
+                            "Whole Page",
+                            "Two Pages",
+                            "Four Pages",
+                            "Widen to Source Width"};
   for (int i = 0; i < 13; ++i) EXPECT_EQ(box->itemText(i).toStdString(), expected[i]);
   EXPECT_EQ(box->currentText().toStdString(), std::to_string(window->PreviewControl()->ZoomFactor()) + "%");
 }
@@ -495,8 +505,8 @@ TEST_F(PreviewWindowTest, CommandsWithoutTheirDialogsAreUnavailable) {
   AddPrinter();
   TdxfmStdPreview* window = Open();
   ASSERT_NE(window, nullptr);
-  for (TdxPreviewCommand c : {pcPrintDialog, pcPageSetup, pcOptions, pcBackground, pcZoomSetup, pcTitle,
-                              pcDateTime, pcPageNumbering, pcDesign, pcLoad, pcSave, pcUnload})
+  for (TdxPreviewCommand c : {pcPrintDialog, pcPageSetup, pcOptions, pcBackground, pcZoomSetup, pcTitle, pcDateTime,
+                              pcPageNumbering, pcDesign, pcLoad, pcSave, pcUnload})
     EXPECT_FALSE(window->Action(c)->isEnabled()) << c;
   // Not offered by the defaults, or without an explorer.
   EXPECT_FALSE(window->Action(pcHelp)->isVisible());
@@ -595,9 +605,9 @@ TEST_F(PreviewWindowTest, DraggedMarginReachesTheMillimetrePageAndRepaginates) {
   const QImage image = GrabPreview(*window);
   EXPECT_GT(link_->Paints, paintsBefore);
   const QRect page = PageRect(preview, 0);
-  const int top = page.top() + 96 + 20;         // 12.7 mm at 200 % plus some
-  const int oldLeft = page.left() + 96 + 20;    // 12.7 mm at 200 % = 96 pixels
-  const int newLeft = page.left() + 227 + 20;   // 30 mm at 200 % = 227 pixels
+  const int top = page.top() + 96 + 20;        // 12.7 mm at 200 % plus some
+  const int oldLeft = page.left() + 96 + 20;   // 12.7 mm at 200 % = 96 pixels
+  const int newLeft = page.left() + 227 + 20;  // 30 mm at 200 % = 227 pixels
   EXPECT_EQ(PixelRGB(image, newLeft + 10, top + 40), 0xFF0000u);
   EXPECT_NE(PixelRGB(image, oldLeft + 10, top + 40), 0xFF0000u);
   EXPECT_EQ(beeps_, 0);
@@ -687,8 +697,8 @@ TEST_F(PreviewWindowTest, DraggingTheThumbnailsSplitterResizesThePane) {
   QMouseEvent move(QEvent::MouseMove, moved, splitter->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
                    Qt::NoModifier);
   QApplication::sendEvent(splitter, &move);
-  QMouseEvent release(QEvent::MouseButtonRelease, moved, splitter->mapToGlobal(moved), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, moved, splitter->mapToGlobal(moved), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
   QApplication::sendEvent(splitter, &release);
   EXPECT_EQ(window->ThumbnailsPane()->width(), before + 50);
 }
@@ -942,14 +952,14 @@ TEST_F(PreviewWindowTest, DoubleClicksOpenPageSetupOnTheirTabs) {
   TdxfmStdPreview* window = Open();
   ASSERT_NE(window, nullptr);
   auto doubleClick = [](QWidget& w, QPoint p) {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(w.mapToGlobal(p)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(w.mapToGlobal(p)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(&w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(w.mapToGlobal(p)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(w.mapToGlobal(p)), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(&w, &release);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), QPointF(w.mapToGlobal(p)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), QPointF(w.mapToGlobal(p)), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
     QApplication::sendEvent(&w, &dbl);
   };
   TdxPSPanelBar& status = *window->StatusBar();
@@ -1188,16 +1198,16 @@ TEST_F(PreviewWindowTest, CommandErrorsShowInTheErrorBoxAndTheWindowStaysOpen) {
   const TRect c = preview.ClientRect();
   const QPoint beside(c.Left + 1, c.Top + 1);
   ASSERT_LT(preview.PageIndexFromPoint(TPoint{1, 1}), 0);
-  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(beside), QPointF(preview.mapToGlobal(beside)),
-                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(beside), QPointF(preview.mapToGlobal(beside)), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&preview, &dbl);
   window->Action(pcTitle)->trigger();
   AnswerModal<QMessageBox>("ErrorBox", nullptr);
   Application::SetTitle(oldTitle);
 
   EXPECT_EQ(designs, 1);
-  EXPECT_EQ(boxes, (std::vector<std::pair<std::string, std::string>>{
-                       {"Ardel Sorvan", "The report cannot be designed."}, {"Ardel Sorvan", "No title today."}}));
+  EXPECT_EQ(boxes, (std::vector<std::pair<std::string, std::string>>{{"Ardel Sorvan", "The report cannot be designed."},
+                                                                     {"Ardel Sorvan", "No title today."}}));
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(printer_->PreviewWindow(), window);
 }

@@ -121,12 +121,10 @@ TEST_F(ZoomDialogTest, InitialChoiceFollowsModeAndLayoutColumns) {
     int columns, rows;
     int tag;
   };
-  const Case cases[] = {{pzmPageWidth, 1, 1, TfmZoom::ztPageWidth},
-                        {pzmPages, 1, 1, TfmZoom::ztWholePage},
-                        {pzmPages, 2, 1, TfmZoom::ztTwoPages},
-                        {pzmPages, 2, 2, TfmZoom::ztTwoPages},  // the layout has two columns
-                        {pzmPages, 4, 1, TfmZoom::ztFourPages},
-                        {pzmPages, 3, 1, TfmZoom::ztManyPages}};
+  const Case cases[] = {
+      {pzmPageWidth, 1, 1, TfmZoom::ztPageWidth}, {pzmPages, 1, 1, TfmZoom::ztWholePage},
+      {pzmPages, 2, 1, TfmZoom::ztTwoPages},      {pzmPages, 2, 2, TfmZoom::ztTwoPages},  // the layout has two columns
+      {pzmPages, 4, 1, TfmZoom::ztFourPages},     {pzmPages, 3, 1, TfmZoom::ztManyPages}};
   for (const Case& c : cases) {
     preview_->SetZoomMode(c.mode);
     if (c.mode == pzmPages) preview_->SetPageXYCount(c.columns, c.rows);

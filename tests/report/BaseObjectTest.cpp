@@ -199,7 +199,7 @@ TEST(BaseObjectTest, CompatibilityFollowsTheClassTree) {
 
 TEST(BaseObjectTest, StreamRoundTrip) {
   TTestOptions o;
-  o.Width = 70000;  // needs 32 bits
+  o.Width = 70000;         // needs 32 bits
   o.Caption = "Önizleme";  // not ASCII
   o.Flag = true;
   TBytes bytes = Save(o);
@@ -222,11 +222,21 @@ TEST(BaseObjectTest, StreamRoundTrip) {
 TEST(BaseObjectTest, EveryValueKindRoundTrips) {
   TdxComponentStreamWriter w;
   const std::vector<TdxPropertyValue> values = {
-      std::int64_t(0),           std::int64_t(-128),         std::int64_t(-129),
-      std::int64_t(32767),       std::int64_t(-2147483648LL), std::int64_t(1) << 40,
-      2.5,                       false,                      true,
-      std::string(),             std::string(300, 'x'),      TdxIdent{"ppmCenter"},
-      TdxSet{{"a", "b"}},        TdxSet{},                   TBytes{0, 1, 255},
+      std::int64_t(0),
+      std::int64_t(-128),
+      std::int64_t(-129),
+      std::int64_t(32767),
+      std::int64_t(-2147483648LL),
+      std::int64_t(1) << 40,
+      2.5,
+      false,
+      true,
+      std::string(),
+      std::string(300, 'x'),
+      TdxIdent{"ppmCenter"},
+      TdxSet{{"a", "b"}},
+      TdxSet{},
+      TBytes{0, 1, 255},
   };
   w.BeginObject("TThing", "Thing1");
   for (std::size_t i = 0; i < values.size(); ++i) w.WriteProperty("P" + std::to_string(i), values[i]);
@@ -322,8 +332,8 @@ TEST(BaseObjectTest, ReadsExtendedSingleAndShortIntegers) {
   TdxPropertyValue v;
   std::string name, cls, obj;
   // 80-bit 2.5: mantissa 0xA000000000000000, exponent 16384.
-  TBytes bytes = SaverWith({1, 'E', 5, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x00, 0x40, 1, 'S', 15, 0, 0, 0x20, 0xC0,
-                            1, 'I', 3, 0x00, 0x80});
+  TBytes bytes = SaverWith(
+      {1, 'E', 5, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x00, 0x40, 1, 'S', 15, 0, 0, 0x20, 0xC0, 1, 'I', 3, 0x00, 0x80});
   TdxComponentStreamReader r(bytes);
   r.BeginObject(cls, obj);
   ASSERT_TRUE(r.ReadProperty(name, v));

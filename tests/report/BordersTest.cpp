@@ -88,7 +88,8 @@ TEST(Borders, ClassAnswersFollowTheFamilyTable) {
   const TdxClass twisted = TdxPSCellTwistedBorderPainter::StaticClass();
   const Row rows[] = {
       {TdxPSCustomCellBorder::StaticClass(), 0, false, false, false, true, plain, 1, 0},
-      {TdxPSCellNullBorder::StaticClass(), 0, false, false, false, true, TdxPSCellNullBorderPainter::StaticClass(), 1, 0},
+      {TdxPSCellNullBorder::StaticClass(), 0, false, false, false, true, TdxPSCellNullBorderPainter::StaticClass(), 1,
+       0},
       {TdxPSCellFlatBorder::StaticClass(), 0, false, false, false, true, plain, 1, 0},
       {TdxPSCellBoldFlatBorder::StaticClass(), 2, false, false, false, true, plain, 2, 0},
       {TdxPSCellUltraFlatBorder::StaticClass(), 1, false, false, false, true, plain, 1, 0},
@@ -157,20 +158,20 @@ TEST(Borders, ThreeDColoursPerClass) {
 TEST(Borders, EveryClassIsFoundByName) {
   dxPSRegisterBorderClasses();
   const TdxClass classes[] = {
-      TdxPSSolidFillPattern::StaticClass(),       TdxPSGray50FillPattern::StaticClass(),
-      TdxPSHorizontalFillPattern::StaticClass(),  TdxPSVerticalFillPattern::StaticClass(),
-      TdxPSFDiagonalFillPattern::StaticClass(),   TdxPSBDiagonalFillPattern::StaticClass(),
-      TdxPSCrossFillPattern::StaticClass(),       TdxPSDiagCrossFillPattern::StaticClass(),
-      TdxPSSolidEdgePattern::StaticClass(),       TdxPSCustomCellBorder::StaticClass(),
-      TdxPSCellNullBorder::StaticClass(),         TdxPSCellFlatBorder::StaticClass(),
-      TdxPSCellBoldFlatBorder::StaticClass(),     TdxPSCellUltraFlatBorder::StaticClass(),
-      TdxPSCustomCell3DBorder::StaticClass(),     TdxPSCellRaisedBorder::StaticClass(),
-      TdxPSCellRaisedSoftBorder::StaticClass(),   TdxPSCellSunkenBorder::StaticClass(),
-      TdxPSCellSunkenSoftBorder::StaticClass(),   TdxPSCellTwistedBorder::StaticClass(),
-      TdxPSCellEtchedBorder::StaticClass(),       TdxPSCellBumpedBorder::StaticClass(),
-      TdxReportCellEllipse::StaticClass(),        TdxReportCellCircle::StaticClass(),
-      TdxReportCellRectangle::StaticClass(),      TdxReportCellSquare::StaticClass(),
-      TdxReportCellRoundRect::StaticClass(),      TdxReportCellRoundSquare::StaticClass(),
+      TdxPSSolidFillPattern::StaticClass(),      TdxPSGray50FillPattern::StaticClass(),
+      TdxPSHorizontalFillPattern::StaticClass(), TdxPSVerticalFillPattern::StaticClass(),
+      TdxPSFDiagonalFillPattern::StaticClass(),  TdxPSBDiagonalFillPattern::StaticClass(),
+      TdxPSCrossFillPattern::StaticClass(),      TdxPSDiagCrossFillPattern::StaticClass(),
+      TdxPSSolidEdgePattern::StaticClass(),      TdxPSCustomCellBorder::StaticClass(),
+      TdxPSCellNullBorder::StaticClass(),        TdxPSCellFlatBorder::StaticClass(),
+      TdxPSCellBoldFlatBorder::StaticClass(),    TdxPSCellUltraFlatBorder::StaticClass(),
+      TdxPSCustomCell3DBorder::StaticClass(),    TdxPSCellRaisedBorder::StaticClass(),
+      TdxPSCellRaisedSoftBorder::StaticClass(),  TdxPSCellSunkenBorder::StaticClass(),
+      TdxPSCellSunkenSoftBorder::StaticClass(),  TdxPSCellTwistedBorder::StaticClass(),
+      TdxPSCellEtchedBorder::StaticClass(),      TdxPSCellBumpedBorder::StaticClass(),
+      TdxReportCellEllipse::StaticClass(),       TdxReportCellCircle::StaticClass(),
+      TdxReportCellRectangle::StaticClass(),     TdxReportCellSquare::StaticClass(),
+      TdxReportCellRoundRect::StaticClass(),     TdxReportCellRoundSquare::StaticClass(),
   };
   for (TdxClass cls : classes) {
     SCOPED_TRACE(cls->ClassName());
@@ -204,8 +205,9 @@ TEST(BordersPaint, BoldFlatDrawsTwoRingsOutsideLeftAndTop) {
 }
 
 TEST(BordersPaint, FlatAndNullDrawNoLines) {
-  for (TdxClass cls : std::initializer_list<TdxClass>{TdxPSCellFlatBorder::StaticClass(), TdxPSCellNullBorder::StaticClass(),
-                       TdxPSCustomCellBorder::StaticClass()}) {
+  for (TdxClass cls :
+       std::initializer_list<TdxClass>{TdxPSCellFlatBorder::StaticClass(), TdxPSCellNullBorder::StaticClass(),
+                                       TdxPSCustomCellBorder::StaticClass()}) {
     SCOPED_TRACE(cls->ClassName());
     BorderDoc d(B(cls));
     d.Paint();
@@ -277,9 +279,9 @@ TEST(BordersPaint, OnlyTheCellsSidesAreDrawn) {
   d.cell->SetCellSides(isdLeft | isdBottom);
   d.Paint();
   EXPECT_EQ(Row(d, 20, 8, 10), (std::vector<unsigned>{kLime, kBlack, kWhite}));
-  EXPECT_EQ(d.At(20, 9), kLime);   // no top side: the outer bounds start at 10
+  EXPECT_EQ(d.At(20, 9), kLime);  // no top side: the outer bounds start at 10
   EXPECT_EQ(d.At(20, 10), kRed);
-  EXPECT_EQ(d.At(29, 20), kRed);   // no right side
+  EXPECT_EQ(d.At(29, 20), kRed);  // no right side
   EXPECT_EQ(Column(d, 20, 27, 30), (std::vector<unsigned>{kRed, kShadow, kBlack, kLime}));
 }
 
@@ -289,9 +291,9 @@ TEST(BordersPaint, NullBorderStillDrawsTheShadow) {
   d.cells.SetShadowDepth(3);
   d.Paint();
   EXPECT_EQ(d.Count(kBlue), 0);
-  EXPECT_EQ(d.At(20, 28), kBlack);   // shadow below
-  EXPECT_EQ(d.At(28, 20), kBlack);   // shadow right
-  EXPECT_EQ(d.At(10, 28), kLime);    // corner square: the page's colour
+  EXPECT_EQ(d.At(20, 28), kBlack);  // shadow below
+  EXPECT_EQ(d.At(28, 20), kBlack);  // shadow right
+  EXPECT_EQ(d.At(10, 28), kLime);   // corner square: the page's colour
   EXPECT_EQ(d.At(28, 10), kLime);
 }
 
@@ -313,10 +315,10 @@ TEST(BordersPaint, ThreeDPainterDrawsLinesOfTheGivenWidth) {
     return v;
   };
   QImage sunken = paint(TdxPSCell3DBorderPainter::StaticClass(), TdxPSCellSunkenBorder::StaticClass(), 3);
-  EXPECT_EQ(row(sunken, 15, 1, 9), (std::vector<unsigned>{kWhite, kBlack, kBlack, kBlack, kShadow, kShadow,
-                                                          kShadow, kWhite, kWhite}));
-  EXPECT_EQ(row(sunken, 15, 20, 28), (std::vector<unsigned>{kWhite, kWhite, kFace, kFace, kFace, kWhite, kWhite,
-                                                            kWhite, kWhite}));
+  EXPECT_EQ(row(sunken, 15, 1, 9),
+            (std::vector<unsigned>{kWhite, kBlack, kBlack, kBlack, kShadow, kShadow, kShadow, kWhite, kWhite}));
+  EXPECT_EQ(row(sunken, 15, 20, 28),
+            (std::vector<unsigned>{kWhite, kWhite, kFace, kFace, kFace, kWhite, kWhite, kWhite, kWhite}));
   EXPECT_EQ(PixelRGB(sunken, 15, 1), kWhite);
   EXPECT_EQ(PixelRGB(sunken, 15, 4), kBlack);
   EXPECT_EQ(PixelRGB(sunken, 15, 5), kShadow);
@@ -383,18 +385,24 @@ struct PatternRow {
 
 const PatternRow kPatterns[] = {
     {TdxPSSolidFillPattern::StaticClass(), "Solid", {0, 0, 0, 0, 0, 0, 0, 0}},
-    {TdxPSGray50FillPattern::StaticClass(), "50% Gray",
+    {TdxPSGray50FillPattern::StaticClass(),
+     "50% Gray",
      {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA}},
-    {TdxPSHorizontalFillPattern::StaticClass(), "Horizontal",
+    {TdxPSHorizontalFillPattern::StaticClass(),
+     "Horizontal",
      {0xFFFF, 0x0000, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
-    {TdxPSVerticalFillPattern::StaticClass(), "Vertical",
+    {TdxPSVerticalFillPattern::StaticClass(),
+     "Vertical",
      {0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF}},
-    {TdxPSFDiagonalFillPattern::StaticClass(), "FDiagonal",
+    {TdxPSFDiagonalFillPattern::StaticClass(),
+     "FDiagonal",
      {0xFFFE, 0xFFFD, 0xFFFB, 0xFFF7, 0xFFEF, 0xFFDF, 0xFFBF, 0xFF7F}},
-    {TdxPSBDiagonalFillPattern::StaticClass(), "BDiagonal",
+    {TdxPSBDiagonalFillPattern::StaticClass(),
+     "BDiagonal",
      {0xFF7F, 0xFFBF, 0xFFDF, 0xFFEF, 0xFFF7, 0xFFFB, 0xFFFD, 0xFFFE}},
     {TdxPSCrossFillPattern::StaticClass(), "Cross", {0xFFBF, 0x0000, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF}},
-    {TdxPSDiagCrossFillPattern::StaticClass(), "DiagCros",
+    {TdxPSDiagCrossFillPattern::StaticClass(),
+     "DiagCros",
      {0xFF7E, 0xFFBD, 0xFFDB, 0xFFE7, 0xFFE7, 0xFFDB, 0xFFBD, 0xFF7E}},
 };
 
@@ -461,7 +469,7 @@ TEST(FillPatterns, PrinterItemsScaleAndAreRebuiltAfterReset) {
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 24; ++x)
       ASSERT_EQ(qGray(item->Bitmap().pixel(x, y)) >= 128, ((x / 3 + y / 3) % 2) == 0) << x << "," << y;
-  EXPECT_EQ(factory->GetItem(gray, true), item);  // cached
+  EXPECT_EQ(factory->GetItem(gray, true), item);                           // cached
   EXPECT_EQ(factory->GetItem(solid, true)->Bitmap().size(), QSize(8, 8));  // solid does not scale
   EXPECT_EQ(factory->GetItem(gray, false)->Bitmap().size(), QSize(8, 8));
   // A new printer: the next request rebuilds at its resolution.
@@ -749,15 +757,14 @@ TEST(Shapes, CircleIsCentredInItsBounds) {
 
 TEST(Shapes, RoundRectAndEllipseWithoutOutline) {
   ShapeDoc d(60, 30);
-  auto* rr = d.Add<TdxReportCellRoundRect>(TRect(5, 5, 25, 25), clBlue, clRed,
-                                            TdxPSSolidFillPattern::StaticClass(), 0);
+  auto* rr = d.Add<TdxReportCellRoundRect>(TRect(5, 5, 25, 25), clBlue, clRed, TdxPSSolidFillPattern::StaticClass(), 0);
   rr->SetEllipseWidth(8);
   rr->SetEllipseHeight(8);
   d.Add<TdxReportCellEllipse>(TRect(30, 5, 56, 25), clBlue, clRed, TdxPSSolidFillPattern::StaticClass(), 0);
   d.Paint();
   EXPECT_EQ(d.At(15, 15), kRed);
-  EXPECT_EQ(d.At(6, 15), kRed);    // straight part of the edge
-  EXPECT_EQ(d.At(5, 5), kLime);    // the corner is rounded off
+  EXPECT_EQ(d.At(6, 15), kRed);  // straight part of the edge
+  EXPECT_EQ(d.At(5, 5), kLime);  // the corner is rounded off
   EXPECT_EQ(d.At(43, 15), kRed);
   EXPECT_EQ(d.At(31, 6), kLime);
   for (int y = 0; y < 30; ++y)
@@ -766,10 +773,8 @@ TEST(Shapes, RoundRectAndEllipseWithoutOutline) {
 
 TEST(Shapes, HugeThicknessStaysInsideTheShape) {
   ShapeDoc d(40, 40);
-  d.Add<TdxReportCellRectangle>(TRect(10, 10, 30, 30), clBlue, clRed, TdxPSSolidFillPattern::StaticClass(),
-                                 1000000000);
-  d.Add<TdxReportCellEllipse>(TRect(0, 32, 40, 40), clBlue, clRed, TdxPSSolidFillPattern::StaticClass(),
-                               1000000000);
+  d.Add<TdxReportCellRectangle>(TRect(10, 10, 30, 30), clBlue, clRed, TdxPSSolidFillPattern::StaticClass(), 1000000000);
+  d.Add<TdxReportCellEllipse>(TRect(0, 32, 40, 40), clBlue, clRed, TdxPSSolidFillPattern::StaticClass(), 1000000000);
   d.Paint();
   EXPECT_EQ(d.At(20, 20), kBlue);
   EXPECT_EQ(d.At(9, 20), kLime);
@@ -779,9 +784,10 @@ TEST(Shapes, HugeThicknessStaysInsideTheShape) {
 TEST(Shapes, ShapeFactoryHoldsTheSixShapes) {
   auto* factory = TdxPSShapeFactory::Instance();
   EXPECT_EQ(factory->Count(), 6);
-  for (TdxClass cls : std::initializer_list<TdxClass>{TdxReportCellEllipse::StaticClass(), TdxReportCellCircle::StaticClass(),
-                       TdxReportCellRectangle::StaticClass(), TdxReportCellSquare::StaticClass(),
-                       TdxReportCellRoundRect::StaticClass(), TdxReportCellRoundSquare::StaticClass()})
+  for (TdxClass cls :
+       std::initializer_list<TdxClass>{TdxReportCellEllipse::StaticClass(), TdxReportCellCircle::StaticClass(),
+                                       TdxReportCellRectangle::StaticClass(), TdxReportCellSquare::StaticClass(),
+                                       TdxReportCellRoundRect::StaticClass(), TdxReportCellRoundSquare::StaticClass()})
     EXPECT_GE(factory->IndexOf(cls), 0) << cls->ClassName();
   EXPECT_EQ(factory->Items(0), TdxReportCellRoundSquare::StaticClass());  // most recent first
   // Streams know the shapes until the program ends.

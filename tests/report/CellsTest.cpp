@@ -865,7 +865,8 @@ class TScratchCell : public TdxReportCell {
 TEST(ReportStream, ItemsThatAreNotSerializableAreLeftOutOfTheStream) {
   Doc d;
   for (const char* t : {"first", "scratch", "last"}) {
-    TdxReportCellString* s = std::string(t) == "scratch" ? new TScratchString(d.root()) : new TdxReportCellString(d.root());
+    TdxReportCellString* s = std::string(t) == "scratch" ? new TScratchString(d.root())
+                                                         : new TdxReportCellString(d.root());
     s->SetText(t);
   }
   NewCell(new TScratchCell(d.root()), TRect(0, 0, 5, 5));  // its whole subtree stays out

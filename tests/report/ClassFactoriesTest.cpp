@@ -218,7 +218,7 @@ TEST_F(ClassMapTest, FindItemTieBreaks) {
 
 TEST_F(ClassMapTest, ClassesThatAreNoItemsAreIgnored) {
   TTestMap* map = TTestMap::Instance();
-  map->Register(TCircle::StaticClass());                 // not a class map item
+  map->Register(TCircle::StaticClass());                // not a class map item
   map->Register(TdxCustomClassMapItem::StaticClass());  // serves nothing
   map->Register(TWinControlItem::StaticClass());
   EXPECT_EQ(dxServedClass(TCircle::StaticClass()), nullptr);

@@ -38,7 +38,7 @@ TEST(PageNumberTest, Letters) {
   EXPECT_EQ(LettersToNumber("z", false), 26);
   EXPECT_EQ(LettersToNumber("zz", false), 52);
   EXPECT_EQ(LettersToNumber("ZZ", true), 52);
-  EXPECT_EQ(LettersToNumber("Z", false), 0);   // not a letter of the requested case
+  EXPECT_EQ(LettersToNumber("Z", false), 0);    // not a letter of the requested case
   EXPECT_EQ(LettersToNumber("c9", false), 29);  // only the first character is examined
   EXPECT_EQ(LettersToNumber("", false), 0);
   // Round trip over the letter forms.
@@ -152,7 +152,7 @@ TEST(UtilityTest, NumbersAndGeometry) {
   EXPECT_EQ(MinMax(5, 0, 10), 5);
   EXPECT_EQ(MinMax(-5, 0, 10), 0);
   EXPECT_EQ(MinMax(15, 0, 10), 10);
-  EXPECT_EQ(MinMax(5, 10, 0), 10);  // lo wins
+  EXPECT_EQ(MinMax(5, 10, 0), 10);                        // lo wins
   EXPECT_EQ(ScalePoint({3, -3}, 1, 2), (TPoint{2, -2}));  // halves away from zero
   EXPECT_EQ(ScaleRect(TRect(0, 10, 96, 200), 4800, 96), TRect(0, 500, 4800, 10000));
   EXPECT_EQ(ScaleRect(TRect(1, 1, 1, 1), 1, 0), TRect(-1, -1, -1, -1));  // as MulDiv answers

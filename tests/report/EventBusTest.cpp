@@ -196,7 +196,8 @@ TEST_F(EventSystemTest, SubscriberAddedDuringDeliveryWaitsForTheNextEvent) {
   TTestSubscriber a("a", {TTestEvent::StaticClass()});
   std::unique_ptr<TTestSubscriber> late;
   a.Action = [&late](TTestSubscriber&) {
-    if (!late) late = std::make_unique<TTestSubscriber>("late", std::initializer_list<TdxClass>{TTestEvent::StaticClass()});
+    if (!late)
+      late = std::make_unique<TTestSubscriber>("late", std::initializer_list<TdxClass>{TTestEvent::StaticClass()});
   };
   PublishTest();
   EXPECT_EQ(g_log, (std::vector<std::string>{"a"}));
@@ -243,8 +244,12 @@ TEST_F(EventSystemTest, BuildAndPrintSubscribersRouteStages) {
   TdxPSBuildReportSubscriber build;
   TdxPSPrintReportSubscriber print;
   std::vector<std::string> calls;
-  build.OnStartBuild = [&](TdxObject* s, TdxObject* l) { calls.push_back(s == &printer && l == &link ? "start" : "?"); };
-  build.OnBuildProgress = [&](TdxObject*, TdxObject*, double p) { calls.push_back("progress " + std::to_string(int(p))); };
+  build.OnStartBuild = [&](TdxObject* s, TdxObject* l) {
+    calls.push_back(s == &printer && l == &link ? "start" : "?");
+  };
+  build.OnBuildProgress = [&](TdxObject*, TdxObject*, double p) {
+    calls.push_back("progress " + std::to_string(int(p)));
+  };
   build.OnEndBuild = [&](TdxObject*, TdxObject*) { calls.push_back("end"); };
   print.OnStartPrint = [&](TdxObject*, TdxObject*, int count) { calls.push_back("print " + std::to_string(count)); };
   print.OnNewPage = [&](TdxObject*, TdxObject*, int index) { calls.push_back("page " + std::to_string(index)); };

@@ -197,7 +197,7 @@ TEST(ReportPaint, RadioDotPixels) {
     EXPECT_EQ(d.At(13, 14), checked ? kBlack : kWhite);
     EXPECT_EQ(d.At(14, 15), checked ? kBlack : kWhite);
     EXPECT_EQ(d.At(12, 17), kWhite);
-    EXPECT_EQ(d.At(8, 9), kWhite);  // outside the round frame
+    EXPECT_EQ(d.At(8, 9), kWhite);                      // outside the round frame
     EXPECT_TRUE(ColorNear(d.At(14, 10), kBlack, 100));  // top of the frame ring
   }
 }
@@ -579,13 +579,18 @@ TEST(ReportPaint, CheckImageDrawsTheStateCellTransparentlyAndClipped) {
   QImage strip(24, 8, QImage::Format_RGB32);
   for (int x = 0; x < 24; ++x)
     for (int y = 0; y < 8; ++y)
-      strip.setPixel(x, y, x % 8 == 0 ? qRgb(255, 0, 255) : (x < 8 ? qRgb(255, 0, 0) : x < 16 ? qRgb(0, 255, 0) : qRgb(0, 0, 255)));
+      strip.setPixel(x, y,
+                     x % 8 == 0 ? qRgb(255, 0, 255)
+                                : (x < 8    ? qRgb(255, 0, 0)
+                                   : x < 16 ? qRgb(0, 255, 0)
+                                            : qRgb(0, 0, 255)));
   struct Case {
     const char* name;
     bool checked, enabled;
     unsigned cell;
   };
-  const Case cases[] = {{"unchecked", false, true, kRed}, {"checked", true, true, kGreen}, {"disabled", true, false, kBlue}};
+  const Case cases[] = {
+      {"unchecked", false, true, kRed}, {"checked", true, true, kGreen}, {"disabled", true, false, kBlue}};
   for (const Case& c : cases) {
     Doc d(30, 30);
     auto* check = Add<TdxReportCellCheckImage>(d.cells.Cells(), TRect(5, 5, 23, 23), clYellow);

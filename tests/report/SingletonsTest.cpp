@@ -14,16 +14,16 @@ bool g_failInitialize = false;
 bool g_finalizeCreatesB = false;
 bool g_failFinalize = false;
 
-#define TEST_SINGLETON(Name)                                      \
-  class Name : public TBasedxPSSingleton {                            \
-    DX_SINGLETON(Name, TBasedxPSSingleton)                            \
-                                                                      \
-   public:                                                            \
-    int Value = 7;                                                    \
-                                                                      \
-   protected:                                                         \
-    void InitializeInstance() override;                               \
-    void FinalizeInstance() override;                                 \
+#define TEST_SINGLETON(Name)               \
+  class Name : public TBasedxPSSingleton { \
+    DX_SINGLETON(Name, TBasedxPSSingleton) \
+                                           \
+   public:                                 \
+    int Value = 7;                         \
+                                           \
+   protected:                              \
+    void InitializeInstance() override;    \
+    void FinalizeInstance() override;      \
   };
 
 TEST_SINGLETON(TTestSingletonA)
@@ -85,7 +85,7 @@ TEST_F(SingletonTest, InstanceIsCreatedOnceAndAfterReleaseAnew) {
 
   TTestSingletonA::ReleaseInstance();
   EXPECT_EQ(TTestSingletonA::GetInstance(0), nullptr);
-  TTestSingletonA::ReleaseInstance();  // nothing left: no effect
+  TTestSingletonA::ReleaseInstance();                // nothing left: no effect
   EXPECT_EQ(TTestSingletonA::Instance()->Value, 7);  // a fresh object
   EXPECT_EQ(g_log, (std::vector<std::string>{"init A", "final A", "init A"}));
 }
@@ -178,8 +178,7 @@ TEST_F(SingletonTest, RegistryAccessCodeTwoForgetsTheRegistry) {
 
 TEST_F(SingletonTest, DirectConstructionIsRefused) {
   EXPECT_EQ(MessageOf([] { TTestSingletonA a; }), "Access class TTestSingletonA through Instance only");
-  EXPECT_EQ(MessageOf([] { delete new TTestSingletonA2(); }),
-            "Access class TTestSingletonA2 through Instance only");
+  EXPECT_EQ(MessageOf([] { delete new TTestSingletonA2(); }), "Access class TTestSingletonA2 through Instance only");
   EXPECT_EQ(MessageOf([] { TdxPSEngine::StaticClass()->Create(); }), "Access class TdxPSEngine through Instance only");
   EXPECT_EQ(MessageOf([] { TBasedxPSSingleton b; }), "Access class TBasedxPSSingleton through Instance only");
   // A refused construction leaves nothing behind and does not block Instance.

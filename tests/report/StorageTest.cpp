@@ -99,8 +99,7 @@ TEST_F(StorageTest, IntegersTakeTheSmallestTagThatHoldsThem) {
   EXPECT_EQ(Written([](auto& w) { w.WriteInteger(-129); }), Bytes({0x03, 0x7F, 0xFF}));
   EXPECT_EQ(Written([](auto& w) { w.WriteInteger(32768); }), Bytes({0x04, 0x00, 0x80, 0x00, 0x00}));
   EXPECT_EQ(Written([](auto& w) { w.WriteInt64(-5); }), Bytes({0x02, 0xFB}));
-  EXPECT_EQ(Written([](auto& w) { w.WriteInt64(std::int64_t(1) << 40); }),
-            Bytes({0x13, 0, 0, 0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(Written([](auto& w) { w.WriteInt64(std::int64_t(1) << 40); }), Bytes({0x13, 0, 0, 0, 0, 0, 1, 0, 0}));
 
   const TBytes all = Written([](auto& w) {
     for (int v : {0, 127, -128, 128, -32768, 32767, -32769, INT32_MIN, INT32_MAX}) w.WriteInteger(v);
@@ -227,7 +226,9 @@ TEST_F(StorageTest, BooleansListsAndDates) {
     EXPECT_EQ(r.ReadDateTime(), double(std::int64_t(1) << 33));
     return 0;
   });
-  EXPECT_EQ(ReadErrorOf([] { ReadBack(Bytes({0x06, 0x00}), [](auto& r) { return r.ReadDateTime(); }); }),
+  EXPECT_EQ(ReadErrorOf([] {
+              ReadBack(Bytes({0x06, 0x00}), [](auto& r) { return r.ReadDateTime(); });
+            }),
             "Invalid property value");
 }
 
@@ -298,8 +299,8 @@ TEST_F(StorageTest, RectanglesAndVersionTriplesAreRawIntegers) {
     w.WriteVersionTriple({3, 0, 2});
     w.WriteRawUInt32(0xA1B2C3D4);
   });
-  EXPECT_EQ(bytes, Bytes({1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x2C, 1, 0, 0, 0x70, 0x11, 1, 0,  //
-                          3, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0xD4, 0xC3, 0xB2, 0xA1}));
+  EXPECT_EQ(bytes, Bytes({1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x2C, 1, 0, 0, 0x70, 0x11, 1,    0,  //
+                          3, 0, 0, 0, 0,    0,    0,    0,    2,    0, 0, 0, 0xD4, 0xC3, 0xB2, 0xA1}));
   ReadBack(bytes, [](TdxPSDataReader& r) {
     EXPECT_EQ(r.ReadRect(), TRect(1, -2, 300, 70000));
     EXPECT_EQ(r.ReadVersionTriple(), (TdxPSVersionTriple{3, 0, 2}));
@@ -342,11 +343,11 @@ TEST_F(StorageTest, FontRecordsKeepTheirFieldsInOrder) {
   font.SetSize(14);
   font.Style = fsBold | fsUnderline;
   const TBytes bytes = Written([&](auto& w) { w.WriteFont(font); });
-  TBytes expected = Bytes({0x03, 162, 0});                      // charset (beyond the 1-byte range)
-  Append(expected, Bytes({0x03, 0xFF, 0x00}));                 // colour
-  Append(expected, Bytes({0x06, 15}));                          // face name
+  TBytes expected = Bytes({0x03, 162, 0});      // charset (beyond the 1-byte range)
+  Append(expected, Bytes({0x03, 0xFF, 0x00}));  // colour
+  Append(expected, Bytes({0x06, 15}));          // face name
   Append(expected, TBytes(font.Name.begin(), font.Name.end()));
-  Append(expected, Bytes({0x02, 2, 0x02, 14, 0x02, 5}));       // pitch, size, style
+  Append(expected, Bytes({0x02, 2, 0x02, 14, 0x02, 5}));  // pitch, size, style
   EXPECT_EQ(bytes, expected);
 
   TFont given;
@@ -368,7 +369,12 @@ TEST_F(StorageTest, FontRecordsKeepTheirFieldsInOrder) {
   // A record cut short leaves the given font alone.
   TFont untouched;
   const TBytes cut(bytes.begin(), bytes.end() - 2);
-  EXPECT_EQ(ReadErrorOf([&] { ReadBack(cut, [&](auto& r) { r.ReadFont(untouched); return 0; }); }),
+  EXPECT_EQ(ReadErrorOf([&] {
+              ReadBack(cut, [&](auto& r) {
+                r.ReadFont(untouched);
+                return 0;
+              });
+            }),
             "Stream read error");
   EXPECT_EQ(untouched, TFont());
 }
@@ -449,7 +455,12 @@ TEST_F(StorageTest, AForeignMaskBecomesTransparencyAndABadOneIsRefused) {
   TBitmap target = KeyedBitmap();
   target.SetSize(2, 2);
   const TBytes badMask = record(smaller.SaveToStream());
-  EXPECT_EQ(ReadErrorOf([&] { ReadBack(badMask, [&](auto& r) { r.ReadPicture(target); return 0; }); }),
+  EXPECT_EQ(ReadErrorOf([&] {
+              ReadBack(badMask, [&](auto& r) {
+                r.ReadPicture(target);
+                return 0;
+              });
+            }),
             "Invalid picture record in report stream");
   EXPECT_EQ(target.Width(), 2);
 }
@@ -525,8 +536,12 @@ TEST_F(StorageTest, ImageListsRoundTripInTheirOwnFormat) {
   for (auto [at, value] : {std::pair<std::size_t, std::uint8_t>{0, 'X'}, {4, 2}, {8, 0}, {17, 0x7F}, {22, 0x7F}}) {
     TCustomImageList target(3, 3);
     target.Add(blue);
-    EXPECT_FALSE(ReadErrorOf([&] { ReadBack(damaged(at, value), [&](auto& r) { r.ReadImageList(target); return 0; }); })
-                     .empty())
+    EXPECT_FALSE(ReadErrorOf([&] {
+                   ReadBack(damaged(at, value), [&](auto& r) {
+                     r.ReadImageList(target);
+                     return 0;
+                   });
+                 }).empty())
         << "byte " << at;
     EXPECT_EQ(target.Count(), 1);
     EXPECT_EQ(target.Width(), 3);
