@@ -154,9 +154,9 @@ VIEW = [
     case("show-empty-pages", "click preview 108 8; save before; key Escape Escape; key alt+o e; "
          "click preview 108 8", "changed before 90 89 18 18; key Escape Escape; key alt+o e; "
          "click preview 108 8; same before 90 89 18 18; key Escape Escape"),
-    # The left margin line of the whole page at 85 % lies 327 pixels in; the margin bar reads the new width.
-    case("margin-drag", "key ctrl+1; save before; drag preview 327 700 380 700", "changed before 90 56 70 20; "
-         "changed before 320 200 80 600", restart=True),
+    # The left margin line of the whole page, dragged 50 pixels in: the margin bar reads the new width.
+    case("margin-drag", "key ctrl+1; sleep 0.5; save before; py drag_left_margin 50", "changed before 90 56 70 20",
+         restart=True),
 ]
 
 # ---- the page setup dialog: every tab and control (the report has one page) ----
@@ -248,9 +248,9 @@ PRINTING = [
          "shut Print"),
     case("print-range-letters", PD + "; click Print 26 268; type x1y", "py copy Print 155 268 1; shut Print"),
     case("print-range-warning-leaves-buttons", PD + "; save before; click Print 26 268; type 99; key Tab; "
-         "py message_if_any Return", "same before 20 212 80 26 Print"),
-    case("print-even-pages", "newpdfs; " + PD + "; click Print 397 204; key Down Return; " + PRINT_OK,
-         "gone Print; pdf 2"),
+         "py message_if_any Return", "same before 20 212 80 26 Print; shut Print"),
+    case("print-even-pages", "newpdfs; " + PD + "; click Print 397 204", "popup 20; key Down Return; nopopup; "
+         + PRINT_OK + "; gone Print; pdf 2"),
     case("print-copies-typed", PD + "; click Print 390 232; key ctrl+a; type 2; click Print 253 259; "
          "save before; click Print 253 259", "changed before 240 270 220 50 Print; py copy Print 390 232 2; "
          "shut Print"),

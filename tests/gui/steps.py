@@ -504,6 +504,20 @@ def toolbar_height(ctx, height):
     check(abs(got - int(height)) <= 3, "the tool bar is %d pixels high, not %s" % (got, height))
 
 
+def drag_left_margin(ctx, by):
+    """Drags the first page's left margin line (the first dotted column inside the page) `by` pixels."""
+    img = ctx.win("preview").shot()
+    grid = page_grid(img)
+    check(grid and grid[0], "no page shown")
+    a, b = grid[0][0]
+    top, bottom = preview_area(img)[1], preview_area(img)[3]
+    y = (top + bottom) // 2
+    dark = lambda x: sum(1 for yy in range(y - 20, y + 20) if max(img.pixel(x, yy)) < 100)
+    line = next((x for x in range(a + 3, a + (b - a) // 4) if 5 <= dark(x) <= 30), None)
+    check(line is not None, "no margin line on the first page")
+    run_steps(ctx, "drag preview %d %d %d %d" % (line, y, line + int(by), y))
+
+
 def click_thumbnail(ctx):
     """Clicks the second thumbnail (the pane at the right of the preview)."""
     img = ctx.win("preview").shot()
@@ -692,7 +706,7 @@ def submenu(ctx, height):
 PY = {f.__name__: f for f in (title_has, title_is, pane_fitted, status_short, type_other_photo, program_ended,
                               message, message_if_any, new_window, new_look, type_path, copy, copy_not, margin_line_below, content_narrower, tree_root_dark, tab_is, double_click_status, hover_menu_item, help_menu,
                               popup_wide, click_list_item, click_highlight, click_page_box_arrow, toolbar_height,
-                              click_thumbnail, submenu, click_tool_arrow)}
+                              click_thumbnail, submenu, click_tool_arrow, drag_left_margin)}
 
 
 def recover(ctx):
