@@ -348,10 +348,34 @@ PALETTE = [
          "gone _Page_Background; colour %s 255,255,255" % PAGE_SPOT),
     case("palette-escape", "key ctrl+k; wait _Page_Background; key Escape", "gone _Page_Background; "
          "key ctrl+p; window Print; shut Print"),
+    # From no fill the colour dialog starts black: Escape keeps the page, OK paints it black.
+    case("palette-more-colors", "key ctrl+backslash; key ctrl+k; wait _Page_Background; "
+         "click _Page_Background 74 136", "gone _Page_Background; wait Select_Color; shut Select_Color; "
+         "colour %s 255,255,255; focus preview; key ctrl+k; wait _Page_Background; click _Page_Background 74 136; "
+         "wait Select_Color; focus Select_Color; key Return; gone Select_Color; colour %s 0,0,0"
+         % (PAGE_SPOT, PAGE_SPOT)),
+    case("palette-click-outside", "key ctrl+backslash; key ctrl+k; wait _Page_Background; click preview 1240 500",
+         "gone _Page_Background; colour %s 0,0,0; key ctrl+k; wait _Page_Background; "
+         "click _Page_Background 101 55; gone _Page_Background; colour %s %s" % (PAGE_SPOT, PAGE_SPOT, BLUE)),
+    # Page Setup's own palette: a colour leaves Page Setup open and working, OK closes it.
+    case("palette-page-setup-colour", "key alt+f u; wait Page_Setup; key alt+h; key alt+b; wait _Page_Background; "
+         "click _Page_Background 11 73", "gone _Page_Background; window Page_Setup; click Page_Setup 404 454; "
+         "gone Page_Setup; window preview"),
+    # Escape and a click outside close only the palette; Cancel closes Page Setup; the preview still takes input.
     case("palette-page-setup", "key alt+f u; wait Page_Setup; key alt+h; key alt+b; wait _Page_Background; "
-         "key Escape", "gone _Page_Background; window Page_Setup; click Page_Setup 484 454; gone Page_Setup"),
-    case("fill-effects", "key ctrl+k; wait _Page_Background; click _Page_Background 74 162", "window Fill_Effects; "
-         "shut Fill_Effects"),
+         "key Escape", "gone _Page_Background; window Page_Setup; key alt+b; wait _Page_Background; "
+         "click Page_Setup 265 12; gone _Page_Background; window Page_Setup; click Page_Setup 484 454; "
+         "gone Page_Setup; focus preview; key ctrl+backslash; key ctrl+k; wait _Page_Background; click _Page_Background 11 73; "
+         "gone _Page_Background; colour %s %s" % (PAGE_SPOT, RED)),
+    # The first texture, top left in the grid under the tabs, covers the red page.
+    case("fill-effects-texture", "key ctrl+backslash; save before; key ctrl+k; wait _Page_Background; "
+         "click _Page_Background 74 162; wait Fill_Effects; click Fill_Effects 50 75; key Return",
+         "gone Fill_Effects; changed before 223 80 821 900"),
+    # A picture chosen in the file dialog, stretched over the page.
+    case("fill-effects-picture", "py make_picture green.bmp 20,180,60; key ctrl+backslash; key ctrl+k; "
+         "wait _Page_Background; click _Page_Background 74 162; wait Fill_Effects; key alt+i; key alt+l; "
+         "wait Open; key ctrl+a; py type_path green.bmp; key Return; gone Open; focus Fill_Effects; "
+         "key alt+m Down; key Return", "gone Fill_Effects; colour %s 20,180,60 40" % PAGE_SPOT),
 ]
 
 # ---- report files: save, load, unload ----

@@ -642,6 +642,12 @@ def new_look(ctx, name):
     ctx.session.key()
 
 
+def make_picture(ctx, name, rgb):
+    """Writes a 40 x 30 picture of one colour into the session's folder."""
+    gs.run("convert", "-size", "40x30", "xc:rgb(%s)" % rgb, "-type", "TrueColor",
+           "BMP3:" + os.path.join(ctx.session.tmp, name))
+
+
 def type_path(ctx, name):
     ctx.session.type(os.path.join(ctx.session.tmp, name))
 
@@ -706,7 +712,7 @@ def submenu(ctx, height):
 PY = {f.__name__: f for f in (title_has, title_is, pane_fitted, status_short, type_other_photo, program_ended,
                               message, message_if_any, new_window, new_look, type_path, copy, copy_not, margin_line_below, content_narrower, tree_root_dark, tab_is, double_click_status, hover_menu_item, help_menu,
                               popup_wide, click_list_item, click_highlight, click_page_box_arrow, toolbar_height,
-                              click_thumbnail, submenu, click_tool_arrow, drag_left_margin)}
+                              click_thumbnail, submenu, click_tool_arrow, drag_left_margin, make_picture)}
 
 
 def recover(ctx):
