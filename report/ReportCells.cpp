@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <optional>
 
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
@@ -312,13 +313,23 @@ void TdxReportCell::DrawDataItems(TCanvas& dc, const TRect& clip, int stage) {
     copy->Assign(*item);
     TFont savedFont = dc.Font();
     TColor savedBrushColor = dc.Brush().Color;
-    if (const TFont* f = item->Font()) dc.SetFont(*f);
+    // The font of the item's FontIndex, looked up before the link can touch
+    // the item or the pool.
+    std::optional<TColor> poolTextColor;
+    if (const TFont* f = item->Font()) {
+      dc.SetFont(*f);
+      poolTextColor = f->Color;
+    }
     dc.Brush().Color = item->Color();
     auto restore = [&] {
       item->Assign(*copy);
       dc.Brush().Color = savedBrushColor;
       dc.Brush().Style = bsClear;
       dc.SetFont(savedFont);
+      // Whatever text colour the link left, the context goes on with the
+      // colour of the item's pool font (selecting the canvas font again
+      // would otherwise give the canvas font's colour).
+      if (poolTextColor) dc.SetTextColor(*poolTextColor);
       dc.SetBkMode(TRANSPARENT);
     };
     ScopeExit restoring(restore);

@@ -5,6 +5,8 @@
 // one pixel of the image.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "report/CheckItems.h"
 #include "report/ReportCells.h"
 #include "report/DataItems.h"
@@ -289,6 +291,35 @@ TEST(ReportPaint, CustomDrawnItemIsRestoredAfterwards) {
     // Drawing done: the item's own painting is skipped; otherwise it paints
     // itself as the link left it.
     EXPECT_EQ(d.At(32, 32), done ? kGreen : kYellow);
+  }
+}
+
+TEST(ReportPaint, AfterCustomDrawingTheTextColourIsThatOfTheItemsPoolFont) {
+  // Items are drawn from the last to the first: the second item's handler
+  // sees what the first item's custom drawing left on the canvas. After an
+  // item without a pool font the canvas font's colour (black) is back.
+  for (int firstFont : {-1, 1}) {
+    Doc d(40, 40);
+    d.renderer.AddFont("Liberation Sans", 8, clRed);
+    auto* next = Add<TdxReportCellString>(d.cells.Cells(), TRect(2, 2, 38, 18));
+    next->SetFontIndex(-1);
+    auto* first = Add<TdxReportCellString>(d.cells.Cells(), TRect(2, 20, 38, 38));
+    first->SetFontIndex(firstFont);
+    d.renderer.CustomDrawnClass = TdxReportCellString::StaticClass();
+    std::optional<TColor> seen;
+    d.renderer.OnCustomDraw = [&](TAbstractdxReportCellData& item, TCanvas& dc) {
+      if (&item == first) {
+        dc.SetTextColor(clLime);
+        static_cast<TdxReportCellString&>(item).SetFontIndex(0);
+      } else {
+        seen = dc.GetTextColor();
+      }
+      return true;
+    };
+    d.Paint();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(*seen, firstFont == 1 ? clRed : clBlack) << firstFont;
+    EXPECT_EQ(first->FontIndex(), firstFont);
   }
 }
 
