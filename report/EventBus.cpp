@@ -93,6 +93,9 @@ void TdxPSEventSystem::FinalizeInstance() {
 
 void TdxPSEventSystem::ProcessEvent(std::unique_ptr<TdxEvent> event) {
   if (!event || !event->Raised) return;
+  // The class enters the set of raised classes here rather than in TdxEvent's
+  // constructor: a base constructor does not yet see the class of the event
+  // being made, and every event is made to be published at once.
   RegisterEventClass(event->ClassType());
 
   DispatchFrame frame;

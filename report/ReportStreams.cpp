@@ -813,6 +813,10 @@ TBytes dxPSBitmapMaskBytes(const TBitmap& bitmap) {
   return out;
 }
 
+// A metafile goes as its own bytes: an enhanced one as EMF, one read from a
+// .wmf file as the Windows metafile it is. Reading takes either kind, and
+// turning a WMF into EMF would replay it through the player and the recorder
+// and lose what they do not carry.
 TBytes dxPSPictureRecordBytes(const TGraphic& graphic) {
   TBytes out = graphic.SaveToStream();
   if (out.empty()) return out;

@@ -102,6 +102,10 @@ TBrush TCustomdxReportCellShape::ContentBrush(TCanvas& dc, const TRect& bounds) 
 
 // ---- Figures -------------------------------------------------------------------
 
+// The ellipse and the rounded rectangle paint with the canvas's pen and the
+// fill pattern's brush: the renderer of this layer (RendererInterface.h)
+// offers rectangle fills only, and the page renderer's DrawEllipse and
+// DrawRoundRect live in the layout layer above; both give the same figure.
 void TCustomdxReportCellEllipseShape::DrawShape(TCanvas& dc, const TRect& r, int w) {
   if (r.IsEmpty()) return;
   TCanvasStateSaver saver(dc);

@@ -164,6 +164,10 @@ void TdxPSSingletonFactory::FinalizeInstance() {
   }
 }
 
+// T::Instance() is each singleton class's accessor. Only the engine settings,
+// the event bus and this registry have a free function as well (dxPSEngine,
+// dxPSEventSystem and this one); a factory is always reached through its
+// class, so a function of its own would only repeat Instance.
 TdxPSSingletonFactory* dxPSSingletonFactory() { return TdxPSSingletonFactory::Instance(); }
 
 void dxPSFinalizeSingletons() { TdxPSSingletonFactory::ReleaseInstance(); }
