@@ -6,13 +6,16 @@
 #include <QPointer>
 #include <QScreen>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 
 #include "engine/ContainerDesignWindow.h"
 #include "layout/HeaderFooterFunctions.h"
 #include "layout/UserLocale.h"
 #include "layout/ReportRenderer.h"
 #include "platform/MetafileRecorder.h"
+#include "platform/Registry.h"
 #include "platform/QtStrings.h"
 #include "report/EngineSettings.h"
 #include "report/EventBus.h"
@@ -111,6 +114,7 @@ TCustomdxComponentPrinter::TCustomdxComponentPrinter(QObject* owner) : QObject(o
   };
   Beep = [] { QApplication::beep(); };
   previewOptions_.ComponentPrinter = this;
+  textEntrySubscriber_ = std::make_unique<TdxHFTextEntryChooseSubscriber>();
 }
 
 TCustomdxComponentPrinter::~TCustomdxComponentPrinter() {
@@ -127,6 +131,7 @@ TCustomdxComponentPrinter::~TCustomdxComponentPrinter() {
   // A long operation still open (a failure that skipped its end) leaves the
   // wait cursor.
   if (longOperationCount_ > 0 && HasOption(cpoShowHourGlass)) dxPSStopWait();
+  textEntrySubscriber_.reset();
 }
 
 // ---- Links ----
@@ -136,6 +141,7 @@ void TCustomdxComponentPrinter::AddLink(TBasedxReportLink* link) {
   links_.emplace_back(link);
   if (link->ComponentPrinter() != this) link->SetComponentPrinter(this);
   if (links_.size() == 1 && IndexOfLink(link) == 0) SetCurrentLink(link);
+  if (dxPSIsDesignTime && !loading_) DoAddReportLink(link);
 }
 
 void TCustomdxComponentPrinter::RemoveLink(TBasedxReportLink* link) {
@@ -204,6 +210,16 @@ void TCustomdxComponentPrinter::SetCurrentLink(TBasedxReportLink* link) {
 void TCustomdxComponentPrinter::EndLoading() {
   loading_ = false;
   if (!links_.empty() && !currentLink_) SetCurrentLink(links_.front().get());
+}
+
+TBasedxReportLink* TCustomdxComponentPrinter::ExplorerStubLink() const {
+  return explorerStubLinkAlive_.expired() ? nullptr : explorerStubLink_;
+}
+
+void TCustomdxComponentPrinter::SetExplorerStubLink(TBasedxReportLink* value) {
+  if (value && !value->CanBeUsedAsStub()) return;
+  explorerStubLink_ = value;
+  explorerStubLinkAlive_ = value ? value->LifeToken() : std::weak_ptr<void>();
 }
 
 TBasedxReportLink* TCustomdxComponentPrinter::ResolveLink(TBasedxReportLink* link) {
@@ -376,12 +392,15 @@ void TCustomdxComponentPrinter::Preview(bool modal, TBasedxReportLink* link) {
     try {
       RebuildLink(link);
     } catch (...) {
-      // A failed build opens no window; the link has cleared its report.
+      // A failed build opens no window; the link has cleared its report,
+      // and the explorer lets go of the report it had loaded.
+      if (explorer_) explorer_->UnloadLoadedItem();
       return;
     }
   } else if (AutoUpdateDateTime) {
     link->SetDateTime(dxNow());
   }
+  if (explorer_) explorer_->Refresh();
 
   if (!dxPSHasPreviewWindowClass()) throw EdxComponentPrinter(NoPreviewForm);
   std::unique_ptr<TBasedxPreviewWindow> window(PreviewWindowClasses().back().Factory());
@@ -647,6 +666,10 @@ void TCustomdxComponentPrinter::MeasureReportTitle(TBasedxReportLink* link, int&
 
 // ---- Event raisers ----
 
+void TCustomdxComponentPrinter::DoAddReportLink(TBasedxReportLink* link) {
+  if (OnAddReportLink) OnAddReportLink(*this, link);
+}
+
 void TCustomdxComponentPrinter::DoAfterPreview(TBasedxReportLink* link) {
   if (OnAfterPreview) OnAfterPreview(*this, link);
 }
@@ -724,4 +747,130 @@ void TCustomdxComponentPrinter::DoEndGenerateReport(TBasedxReportLink* link) {
 
 void TCustomdxComponentPrinter::DoGetPrintTitle(TBasedxReportLink* link, std::string& title) {
   if (link && OnGetPrintTitle) OnGetPrintTitle(*this, link, title);
+}
+
+// ---- TdxComponentPrinter --------------------------------------------------------------
+
+TdxComponentPrinter::TdxComponentPrinter(QObject* owner) : TCustomdxComponentPrinter(owner) {}
+
+TdxComponentPrinter::~TdxComponentPrinter() {
+  try {
+    SaveSettings();
+  } catch (...) {
+    // A destructor must not pass failures on.
+  }
+}
+
+void TdxComponentPrinter::EndLoading() {
+  TCustomdxComponentPrinter::EndLoading();
+  LoadSettings();
+}
+
+std::string TdxComponentPrinter::SettingsPath() const {
+  return dxPSIsDesignTime ? std::string() : dxPSEngine()->RealRegistryPath();
+}
+
+std::string TdxComponentPrinter::PrintDialogFilesKey() const {
+  const std::string path = SettingsPath();
+  const std::string name = FromQ(objectName());
+  if (path.empty() || name.empty()) return std::string();
+  return path + "\\PrintDialogFiles\\" + name;
+}
+
+void TdxComponentPrinter::LoadSettings() {
+  const std::string path = SettingsPath();
+  if (path.empty()) return;
+  try {
+    TRegistry registry;
+    if (registry.OpenKeyReadOnly("\\" + path)) {
+      if (registry.ValueExists("AutoUpdateDateTime")) AutoUpdateDateTime = registry.ReadBool("AutoUpdateDateTime");
+      if (registry.ValueExists("DateFormat")) SetDateFormat(registry.ReadInteger("DateFormat"));
+      if (registry.ValueExists("TimeFormat")) SetTimeFormat(registry.ReadInteger("TimeFormat"));
+      if (registry.ValueExists("PageNumberFormat")) {
+        const int format = registry.ReadInteger("PageNumberFormat");
+        if (format >= pnfNumeral && format <= pnfUpperRoman) SetPageNumberFormat(TdxPageNumberFormat(format));
+      }
+    }
+    const std::string filesKey = PrintDialogFilesKey();
+    if (!filesKey.empty() && registry.OpenKeyReadOnly("\\" + filesKey)) {
+      std::vector<std::string> files;
+      for (int i = 0; registry.ValueExists(std::to_string(i)); ++i)
+        files.push_back(registry.ReadString(std::to_string(i)));
+      PrintDialogFiles = std::move(files);
+    }
+  } catch (const ERegistryException&) {
+  }
+}
+
+void TdxComponentPrinter::SaveSettings() {
+  const std::string path = SettingsPath();
+  if (path.empty()) return;
+  try {
+    TRegistry registry;
+    if (registry.OpenKey("\\" + path, true)) {
+      registry.WriteBool("AutoUpdateDateTime", AutoUpdateDateTime);
+      registry.WriteInteger("DateFormat", DateFormat());
+      registry.WriteInteger("TimeFormat", TimeFormat());
+      registry.WriteInteger("PageNumberFormat", int(PageNumberFormat()));
+    }
+    const std::string filesKey = PrintDialogFilesKey();
+    if (filesKey.empty()) return;
+    registry.DeleteKey("\\" + filesKey);
+    if (!registry.OpenKey("\\" + filesKey, true)) return;
+    for (std::size_t i = 0; i < PrintDialogFiles.size(); ++i)
+      registry.WriteString(std::to_string(i), PrintDialogFiles[i]);
+  } catch (const ERegistryException&) {
+  }
+}
+
+bool TdxComponentPrinter::DoFilterComponent(QObject*& component, std::string& caption, std::string& description) {
+  bool accept = true;
+  if (OnFilterComponent) OnFilterComponent(*this, component, caption, description, accept);
+  return accept;
+}
+
+bool TdxComponentPrinter::DoGetSupportedComponents(std::vector<std::string>& components) {
+  if (!OnGetSupportedComponents) return false;
+  OnGetSupportedComponents(*this, components);
+  return true;
+}
+
+void TdxComponentPrinter::DoExportGetPageFileName(int index, int pageIndex, std::string& fileName) {
+  if (OnExportGetPageFileName)
+    OnExportGetPageFileName(*this, index, pageIndex, fileName);
+  else
+    fileName = DefaultExportPageFileName(fileName, pageIndex);
+}
+
+std::string TdxComponentPrinter::DefaultExportPageFileName(const std::string& fileName, int pageIndex) {
+  std::string result;
+  for (std::size_t i = 0; i < fileName.size(); ++i) {
+    if (fileName[i] != '%') {
+      result += fileName[i];
+      continue;
+    }
+    if (i + 1 < fileName.size() && fileName[i + 1] == '%') {
+      result += '%';
+      ++i;
+      continue;
+    }
+    // "%[-][width][.precision]d": only these characters reach the formatter.
+    std::size_t end = i + 1;
+    if (end < fileName.size() && fileName[end] == '-') ++end;
+    while (end < fileName.size() && std::isdigit(static_cast<unsigned char>(fileName[end]))) ++end;
+    if (end < fileName.size() && fileName[end] == '.') {
+      ++end;
+      while (end < fileName.size() && std::isdigit(static_cast<unsigned char>(fileName[end]))) ++end;
+    }
+    const std::string spec = fileName.substr(i, end - i);
+    if (end < fileName.size() && fileName[end] == 'd' && spec.size() <= 8) {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, (spec + "d").c_str(), pageIndex);
+      result += buffer;
+      i = end;
+    } else {
+      result += '%';
+    }
+  }
+  return result;
 }

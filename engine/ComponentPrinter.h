@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "platform/EnumBits.h"
 #include "platform/Graphics.h"
 #include "platform/SettingsChangeWatch.h"
+#include "report/EventSubscribers.h"
 
 class TCustomdxComponentPrinter;
 class TAbstractdxReportLinkDesignWindow;
@@ -157,6 +159,18 @@ void dxPSStartWait();
 void dxPSStopWait();
 int dxPSWaitDepth();
 
+// ---- The report explorer -------------------------------------------------------------
+
+// The report explorer as the printer sees it: refreshed before a preview, and
+// told to unload its loaded report when that report cannot be built. A
+// printer forgets its explorer when the explorer is destroyed.
+class TCustomdxPSExplorer : public QObject {
+ public:
+  using QObject::QObject;
+  virtual void Refresh() {}
+  virtual void UnloadLoadedItem() {}
+};
+
 // ---- The component printer --------------------------------------------------------
 
 // Called for each picture ExportPages made: clear continueExport to stop.
@@ -191,7 +205,7 @@ class TCustomdxComponentPrinter : public QObject, public TdxObject {
   // Bracket of reading a form description: links join, the stored current
   // link is applied; at the end the first link becomes current when none is.
   void BeginLoading() { loading_ = true; }
-  void EndLoading();
+  virtual void EndLoading();
   bool IsLoading() const { return loading_; }
 
   // ---- Properties ----
@@ -210,6 +224,18 @@ class TCustomdxComponentPrinter : public QObject, public TdxObject {
   TdxPreviewOptions& PreviewOptions() { return previewOptions_; }
   std::string PrintTitle;
   int Version = 0;
+  // The report explorer; none once it is destroyed. Nothing in the program
+  // watches which explorer a printer has, so a change is not announced.
+  TCustomdxPSExplorer* Explorer() const { return explorer_; }
+  void SetExplorer(TCustomdxPSExplorer* value) { explorer_ = value; }
+  // The link the explorer uses: only a link that can serve as one
+  // (CanBeUsedAsStub) is taken; none once that link is destroyed.
+  TBasedxReportLink* ExplorerStubLink() const;
+  void SetExplorerStubLink(TBasedxReportLink* value);
+  // Subscribed to the choice of a header or footer text entry while the
+  // printer lives; nothing in the program publishes that choice, so its
+  // handler is left to whoever does.
+  TdxHFTextEntryChooseSubscriber& TextEntrySubscriber() { return *textEntrySubscriber_; }
   bool IsDestroying() const { return destroying_; }
 
   // ---- Reports ----
@@ -290,6 +316,8 @@ class TCustomdxComponentPrinter : public QObject, public TdxObject {
   virtual void ShowPrintDeviceError();
 
   // ---- Event raisers ----
+  // Inside a design environment, for each link that joins the printer.
+  virtual void DoAddReportLink(TBasedxReportLink* link);
   virtual void DoAfterPreview(TBasedxReportLink* link);
   virtual void DoBeforePreview(TBasedxReportLink* link);
   virtual void DoChangeCurrentLink();
@@ -329,7 +357,7 @@ class TCustomdxComponentPrinter : public QObject, public TdxObject {
   TBasedxPreviewWindow* PreviewWindow() const { return previewWindow_; }
 
   // ---- Events ----
-  std::function<void(TCustomdxComponentPrinter&, TBasedxReportLink*)> OnAfterPreview, OnBeforePreview,
+  std::function<void(TCustomdxComponentPrinter&, TBasedxReportLink*)> OnAddReportLink, OnAfterPreview, OnBeforePreview,
       OnChangeComponent, OnDeleteReportLink, OnEndGenerateReport, OnStartGenerateReport, OnEndPrint;
   std::function<void(TCustomdxComponentPrinter&)> OnChangeCurrentLink;
   std::function<void(TCustomdxComponentPrinter&, TBasedxReportLink*, TCanvas&, int pageIndex, const TRect& rect,
@@ -398,9 +426,52 @@ class TCustomdxComponentPrinter : public QObject, public TdxObject {
   TdxPageNumberFormat pageNumberFormat_ = pnfNumeral;
   int longOperationTime_ = 5000;
   TdxPreviewOptions previewOptions_;
+  QPointer<TCustomdxPSExplorer> explorer_;
+  TBasedxReportLink* explorerStubLink_ = nullptr;
+  std::weak_ptr<void> explorerStubLinkAlive_;
+  std::unique_ptr<TdxHFTextEntryChooseSubscriber> textEntrySubscriber_;
 };
 
+enum TdxCPCustomizeDlgOption { cdoShowDescription };
+using TdxCPCustomizeDlgOptions = unsigned;  // bit set over TdxCPCustomizeDlgOption
+
+// The component printer of a window: keeps AutoUpdateDateTime, DateFormat,
+// TimeFormat, PageNumberFormat and the print-to-file history in the registry
+// under the engine's registry path (read when loading ends, written when the
+// printer goes; nothing while the path is empty or inside a design
+// environment).
 class TdxComponentPrinter : public TCustomdxComponentPrinter {
  public:
-  using TCustomdxComponentPrinter::TCustomdxComponentPrinter;
+  explicit TdxComponentPrinter(QObject* owner = nullptr);
+  ~TdxComponentPrinter() override;
+  void EndLoading() override;
+
+  // Stored with the form; nothing consults them.
+  TdxCPCustomizeDlgOptions CustomizeDlgOptions = dxBit(cdoShowDescription);
+  bool OverWriteExistingFiles = false;
+
+  // Asked by a list of components that may be printed (accept starts true).
+  virtual bool DoFilterComponent(QObject*& component, std::string& caption, std::string& description);
+  // Answers whether a handler gave the list of supported component classes.
+  virtual bool DoGetSupportedComponents(std::vector<std::string>& components);
+  // The file name of an exported page: the handler's, or fileName taken as
+  // a format text whose %d (with flags, width and precision) stands for the
+  // page index.
+  virtual void DoExportGetPageFileName(int index, int pageIndex, std::string& fileName);
+  static std::string DefaultExportPageFileName(const std::string& fileName, int pageIndex);
+
+  std::function<void(TdxComponentPrinter&, QObject*& component, std::string& caption, std::string& description,
+                     bool& accept)>
+      OnFilterComponent;
+  std::function<void(TdxComponentPrinter&, std::vector<std::string>& components)> OnGetSupportedComponents;
+  std::function<void(TdxComponentPrinter&, int index, int pageIndex, std::string& fileName)> OnExportGetPageFileName;
+
+ protected:
+  // The registry path of the settings; empty when nothing is kept.
+  std::string SettingsPath() const;
+  // The key of the print-to-file history: empty for a printer without a
+  // name, which keeps no history (it would share the key of all printers).
+  std::string PrintDialogFilesKey() const;
+  void LoadSettings();
+  void SaveSettings();
 };

@@ -336,16 +336,14 @@ void TStandarddxReportLinkDesignWindow::DoTitleProperties() {
 
 void TStandarddxReportLinkDesignWindow::DoRestoreOriginal() {
   TBasedxReportLink* link = ReportLink();
-  if (!link || Initializing()) return;
-  link->RestoreFromOriginal();
+  if (!link || Initializing() || !link->RestoreFromOriginalCommand()) return;
   Initialize();
   SetModified(true);
 }
 
 void TStandarddxReportLinkDesignWindow::DoRestoreDefaults() {
   TBasedxReportLink* link = ReportLink();
-  if (!link || Initializing()) return;
-  link->RestoreDefaults();
+  if (!link || Initializing() || !link->RestoreDefaultsCommand()) return;
   Initialize();
   SetModified(true);
 }

@@ -253,6 +253,7 @@ class TdxCustomContainerReportLink : public TBasedxReportLink {
   void RestoreDefaults() override;
   // The base values, the options, SupportedCustomDraw and both component
   // lists (which then count as lists of this link's component).
+  using TBasedxReportLink::Assign;
   void Assign(const TBasedxReportLink& source) override;
   // The registered one; otherwise, for a form or frame component, the
   // container design window once it is registered
@@ -262,7 +263,7 @@ class TdxCustomContainerReportLink : public TBasedxReportLink {
   void InternalClear() override;
   bool SupportsEmptyPages() const override { return true; }
   // Every definition's producer reports its image lists.
-  void EnumerateImageLists(const std::function<void(TCustomImageList*)>& report);
+  void EnumerateImageLists(const std::function<void(TCustomImageList*)>& report) override;
 
   // ---- Production ----
   // Not visible, empty bounds, hidden or excluded: False; then

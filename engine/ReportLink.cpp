@@ -1,6 +1,7 @@
 #include "engine/ReportLink.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QWidget>
 #include <algorithm>
 
@@ -107,14 +108,52 @@ void TdxPSReportDocument::DoAssign(const TdxBaseObject& source) {
   }
 }
 
+namespace {
+
+// The locale's long time format as a time picture: the AM/PM marker becomes
+// the designator, an hour without a marker counts on the 24-hour clock, and
+// the time zone and milliseconds are left out.
+std::string LongTimePicture() {
+  const std::string format = FromQ(QLocale().timeFormat(QLocale::LongFormat));
+  bool twelveHour = false;
+  for (std::size_t i = 0, quoted = 0; i < format.size(); ++i) {
+    if (format[i] == '\'') quoted ^= 1;
+    if (!quoted && (format[i] == 'A' || format[i] == 'a') && i + 1 < format.size() &&
+        (format[i + 1] == 'P' || format[i + 1] == 'p'))
+      twelveHour = true;
+  }
+  std::string picture;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    const char c = format[i];
+    if (c == '\'') {
+      const std::size_t end = format.find('\'', i + 1);
+      const std::size_t stop = end == std::string::npos ? format.size() : end + 1;
+      picture += format.substr(i, stop - i);
+      i = stop - 1;
+    } else if ((c == 'A' || c == 'a') && i + 1 < format.size() && (format[i + 1] == 'P' || format[i + 1] == 'p')) {
+      picture += "tt";
+      ++i;
+    } else if (c == 't' || c == 'z') {
+      // time zone, milliseconds
+    } else if (c == 'h' && !twelveHour) {
+      picture += 'H';
+    } else {
+      picture += c;
+    }
+  }
+  return FromQ(ToQ(picture).trimmed());
+}
+
+}  // namespace
+
 std::string TdxPSReportDocument::AsText() const {
   std::vector<std::string> lines;
   if (!caption_.empty()) lines.push_back(StripAmpersand("&Caption:") + " " + caption_);
   if (!creator_.empty()) lines.push_back(StripAmpersand("Creato&r:") + " " + creator_);
-  // The date in the locale's short date picture, the time with seconds.
-  const std::string timePicture = std::string(dxLocaleTimeLeadingZero() ? "HH" : "H") + ":mm:ss";
+  // The date in the locale's short date picture, the time in its long time
+  // picture.
   std::string created = dxFormatDate(creationDate_, dxLocaleShortDateFormat());
-  const std::string time = dxFormatTime(creationDate_, timePicture);
+  const std::string time = dxFormatTime(creationDate_, LongTimePicture());
   if (!time.empty()) created += (created.empty() ? "" : " ") + time;
   lines.push_back(StripAmpersand("Create&d:") + " " + created);
   if (!description_.empty()) lines.push_back(StripAmpersand("&Description:") + " " + description_);
@@ -1075,6 +1114,23 @@ void TBasedxReportLink::Assign(const TBasedxReportLink& source) {
   SetShowPageFooter(source.ShowPageFooter());
   SetShowPageHeader(source.ShowPageHeader());
   SetShrinkToPageWidth(const_cast<TBasedxReportLink&>(source).ShrinkToPageWidth());
+}
+
+void TBasedxReportLink::Assign(TdxPrintStyle& style) {
+  const auto& stylePage = dxPSPrintStyleServices().StylePrinterPage;
+  if (TdxPrinterPage* page = stylePage ? stylePage(&style) : nullptr) SetPrinterPage(*page);
+}
+
+bool TBasedxReportLink::RestoreDefaultsCommand() {
+  if (!CanRestoreDefaults()) return false;
+  RestoreDefaults();
+  return true;
+}
+
+bool TBasedxReportLink::RestoreFromOriginalCommand() {
+  if (!CanRestoreFromOriginal()) return false;
+  RestoreFromOriginal();
+  return true;
 }
 
 void TBasedxReportLink::BeginLongOperation() {

@@ -34,6 +34,7 @@ class TdxPrintStyle;
 // What a link tells its print style about its report.
 enum class TdxPrintStyleNotification { BeforeGenerating, AfterGenerating, BeforePrinting, AfterPrinting };
 class TMetafile;
+class TCustomImageList;
 class TdxPageParamsChangedSubscriber;
 class TdxStream;
 
@@ -220,6 +221,8 @@ class TBasedxReportLink : public TdxObject, public TdxPSRenderLink {
   void SetDataSource(TdxReportLinkDataSource value);
   bool RebuildNeeded = false;
   bool Prepared = false;  // used by the component printer's print jobs
+  // A flag kept for the design window; not stored.
+  bool ShowDesigner = false;
 
   // ---- Events ----
   std::function<void(TBasedxReportLink&)> OnChangeComponent;
@@ -281,6 +284,18 @@ class TBasedxReportLink : public TdxObject, public TdxPSRenderLink {
   virtual void Deactivate() { SetActive(false); }
   virtual void RestoreDefaults();
   virtual void RestoreFromOriginal();
+  // The design window's commands: each runs only when the link can do it
+  // and answers whether it ran. Taking the look from the original needs a
+  // component.
+  virtual bool CanRestoreDefaults() const { return true; }
+  virtual bool CanRestoreFromOriginal() const { return Component() != nullptr; }
+  bool RestoreDefaultsCommand();
+  bool RestoreFromOriginalCommand();
+  // Whether the link can serve the report explorer (the base cannot).
+  virtual bool CanBeUsedAsStub() const { return false; }
+  // Expires when the link is destroyed, for references that must not
+  // outlive it.
+  std::weak_ptr<void> LifeToken() const { return lifeToken_; }
   virtual bool NeedsRebuildOnPageParamsChanged(TdxPageUpdateCodes codes) const { return false; }
   virtual void PageParamsChanged(TdxPrinterPage& page, TdxPrintStyle* style, TdxPageUpdateCodes codes);
   // The page-layout re-calculation (as a long operation).
@@ -330,7 +345,9 @@ class TBasedxReportLink : public TdxObject, public TdxPSRenderLink {
   // While a stored report is read into the link, or the report is written.
   bool IsReadingStoredReport() const { return readingStoredReport_; }
   bool IsSavingReport() const { return savingReport_; }
-  // Whether PaintPage is running (the drawing operations are enabled).
+  // Whether PaintPage is running. The link has no drawing operations of its
+  // own: every item of a report draws itself through the renderer, and no
+  // link of this program draws items by hand (CustomDrawItem).
   bool IsPaintingPage() const { return paintingPage_; }
 
   // Asks to move margins that lie outside the printable area into it;
@@ -355,6 +372,13 @@ class TBasedxReportLink : public TdxObject, public TdxPSRenderLink {
 
   // Copies the values of another link (see the implementation for which).
   virtual void Assign(const TBasedxReportLink& source);
+  // Takes the page of a print style (nothing without the style services).
+  void Assign(TdxPrintStyle& style);
+  // Reports every image list the report uses; the base reports none. When a
+  // report is written, the cells collect the lists from the image items that
+  // name them, which also covers a report read from a file; no link of this
+  // program keeps lists of its own.
+  virtual void EnumerateImageLists(const std::function<void(TCustomImageList*)>& report) {}
 
  protected:
   // Long-operation bracket through the printer (nothing without one).
@@ -421,6 +445,7 @@ class TBasedxReportLink : public TdxObject, public TdxPSRenderLink {
   // Tells that a report file does not read (with the reader's reason).
   static void ShowCorruptReport(const std::string& fileName, const std::string& reason);
   bool continuousPageIndexes_ = false;
+  std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 };
 
 // ---- Services installed by later layers -------------------------------------------

@@ -16,7 +16,9 @@
 #include "layout/HeaderFooterFunctions.h"
 #include "platform/EnumBits.h"
 #include "platform/MessageDialogs.h"
+#include "platform/Registry.h"
 #include "platform/ScopeExit.h"
+#include "platform/ScopedValue.h"
 #include "report/EngineSettings.h"
 #include "report/EventBus.h"
 #include "report/EventSubscribers.h"
@@ -238,6 +240,10 @@ TEST_F(ComponentPrinterTest, DefaultsOfPrinterAndPreviewOptions) {
   EXPECT_TRUE(printer.BeepAfterLongOperations);
   EXPECT_EQ(printer.Options, 0x1Fu);
   EXPECT_EQ(printer.PageNumberFormat(), pnfNumeral);
+  EXPECT_EQ(printer.CustomizeDlgOptions, dxBit(cdoShowDescription));
+  EXPECT_FALSE(printer.OverWriteExistingFiles);
+  EXPECT_EQ(printer.Explorer(), nullptr);
+  EXPECT_EQ(printer.ExplorerStubLink(), nullptr);
   const TdxPreviewOptions& o = printer.PreviewOptions();
   EXPECT_EQ(o.Caption, "Print Preview");
   EXPECT_EQ(o.EnableOptions & (1u << peoHelp), 0u);
@@ -263,6 +269,174 @@ TEST_F(ComponentPrinterTest, PreviewOptionsHoldTheEnginesHelpFileAndRegistryPath
   dxPSEngine()->RegistryPath.clear();
   EXPECT_EQ(o.HelpFile(), "");
   EXPECT_EQ(o.RegistryPath(), "");
+}
+
+TEST_F(ComponentPrinterTest, SettingsAreKeptInTheRegistryOnlyUnderARegistryPath) {
+  const std::string path = "Software\\ComponentPrinterTest";
+  const int lastDate = int(DateFormatList().size()) - 1;
+  ASSERT_GE(lastDate, 1);
+  ASSERT_GE(TimeFormatList().size(), 2u);
+  ScopeExit cleanUp([&] {
+    dxPSEngine()->RegistryPath.clear();
+    TRegistry registry;
+    registry.DeleteKey("\\" + path);
+  });
+  const auto named = [](TdxComponentPrinter& printer, const char* name) -> TdxComponentPrinter& {
+    printer.setObjectName(name);
+    printer.BeginLoading();
+    printer.EndLoading();
+    return printer;
+  };
+  dxPSEngine()->RegistryPath = path;
+  {
+    TdxComponentPrinter printer;
+    named(printer, "yazici");
+    printer.AutoUpdateDateTime = false;
+    printer.SetDateFormat(1);
+    printer.SetTimeFormat(1);
+    printer.SetPageNumberFormat(pnfRoman);
+    printer.PrintDialogFiles = {"/tmp/a.prn", "/tmp/b.prn"};
+  }
+  {
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\" + path, false));
+    registry.WriteInteger("DateFormat", lastDate + 5);
+  }
+  {
+    TdxComponentPrinter printer;
+    named(printer, "yazici");
+    EXPECT_FALSE(printer.AutoUpdateDateTime);
+    EXPECT_EQ(printer.DateFormat(), lastDate);  // through the setter
+    EXPECT_EQ(printer.TimeFormat(), 1);
+    EXPECT_EQ(printer.PageNumberFormat(), pnfRoman);
+    EXPECT_EQ(printer.PrintDialogFiles, (std::vector<std::string>{"/tmp/a.prn", "/tmp/b.prn"}));
+    printer.PrintDialogFiles = {"/tmp/c.prn"};
+    TdxComponentPrinter other;  // the history is kept per printer name
+    EXPECT_TRUE(named(other, "baska").PrintDialogFiles.empty());
+  }
+  {
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + path + "\\PrintDialogFiles\\yazici"));
+    EXPECT_EQ(registry.GetValueNames(), std::vector<std::string>{"0"});  // written anew
+    EXPECT_EQ(registry.ReadString("0"), "/tmp/c.prn");
+  }
+  // Without a path nothing is read, and nothing is written.
+  dxPSEngine()->RegistryPath.clear();
+  {
+    TdxComponentPrinter printer;
+    named(printer, "yazici");
+    EXPECT_TRUE(printer.AutoUpdateDateTime);
+    EXPECT_EQ(printer.DateFormat(), 0);
+    EXPECT_TRUE(printer.PrintDialogFiles.empty());
+  }
+  TRegistry registry;
+  ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + path));
+  EXPECT_FALSE(registry.ReadBool("AutoUpdateDateTime"));
+  EXPECT_EQ(registry.ReadInteger("DateFormat"), lastDate);
+}
+
+TEST_F(ComponentPrinterTest, AddingALinkIsAnnouncedOnlyInsideADesignEnvironment) {
+  TdxComponentPrinter printer;
+  std::vector<TBasedxReportLink*> added;
+  printer.OnAddReportLink = [&](TCustomdxComponentPrinter&, TBasedxReportLink* link) { added.push_back(link); };
+  AddLink(printer);
+  EXPECT_TRUE(added.empty());
+  ScopedValue designing(dxPSIsDesignTime, true);
+  TestLink* link = AddLink(printer);
+  EXPECT_EQ(added, std::vector<TBasedxReportLink*>{link});
+}
+
+TEST_F(ComponentPrinterTest, ComponentFilterSupportedComponentsAndExportFileNames) {
+  TdxComponentPrinter printer;
+  QObject* component = &printer;
+  std::string caption = "Form1", description;
+  EXPECT_TRUE(printer.DoFilterComponent(component, caption, description));
+  printer.OnFilterComponent = [](TdxComponentPrinter&, QObject*& c, std::string& cap, std::string&, bool& accept) {
+    cap = "Takvim";
+    accept = c == nullptr;
+  };
+  EXPECT_FALSE(printer.DoFilterComponent(component, caption, description));
+  EXPECT_EQ(caption, "Takvim");
+
+  std::vector<std::string> classes;
+  EXPECT_FALSE(printer.DoGetSupportedComponents(classes));
+  printer.OnGetSupportedComponents = [](TdxComponentPrinter&, std::vector<std::string>& c) { c.push_back("TPanel"); };
+  EXPECT_TRUE(printer.DoGetSupportedComponents(classes));
+  EXPECT_EQ(classes, std::vector<std::string>{"TPanel"});
+
+  const struct {
+    const char* name;
+    int page;
+    const char* expected;
+  } cases[] = {{"page%d.png", 7, "page7.png"}, {"page%.3d.png", 7, "page007.png"}, {"p%4d", 12, "p  12"},
+               {"p%-3d|", 5, "p5  |"},         {"100%%_%d", 2, "100%_2"},          {"a%s%d", 3, "a%s3"},
+               {"plain.png", 3, "plain.png"}};
+  for (const auto& c : cases) {
+    std::string name = c.name;
+    printer.DoExportGetPageFileName(0, c.page, name);
+    EXPECT_EQ(name, c.expected) << c.name;
+  }
+  printer.OnExportGetPageFileName = [](TdxComponentPrinter&, int index, int pageIndex, std::string& name) {
+    name += "-" + std::to_string(index) + "-" + std::to_string(pageIndex);
+  };
+  std::string name = "x%d";
+  printer.DoExportGetPageFileName(1, 4, name);
+  EXPECT_EQ(name, "x%d-1-4");
+}
+
+namespace {
+struct RecordingExplorer : TCustomdxPSExplorer {
+  std::vector<std::string> Calls;
+  void Refresh() override { Calls.push_back("refresh"); }
+  void UnloadLoadedItem() override { Calls.push_back("unload"); }
+};
+struct StubLink : TestLink {
+  bool CanBeUsedAsStub() const override { return true; }
+};
+}  // namespace
+
+TEST_F(ComponentPrinterTest, ExplorerFollowsPreviewsAndIsForgottenWhenDestroyed) {
+  TdxComponentPrinter printer;
+  printer.Beep = [] {};
+  TestLink* link = AddLink(printer);
+  auto explorer = std::make_unique<RecordingExplorer>();
+  printer.SetExplorer(explorer.get());
+  printer.Preview(true);
+  EXPECT_EQ(explorer->Calls, std::vector<std::string>{"refresh"});
+  link->FailBuild = true;
+  printer.Preview(true);
+  EXPECT_EQ(explorer->Calls, (std::vector<std::string>{"refresh", "unload"}));
+  explorer.reset();
+  EXPECT_EQ(printer.Explorer(), nullptr);
+  link->FailBuild = false;
+  EXPECT_NO_THROW(printer.Preview(true));
+  EXPECT_EQ(FakePreviewWindow::Created, 2);
+
+  TestLink plain;
+  printer.SetExplorerStubLink(&plain);
+  EXPECT_EQ(printer.ExplorerStubLink(), nullptr);
+  auto stub = std::make_unique<StubLink>();
+  printer.SetExplorerStubLink(stub.get());
+  EXPECT_EQ(printer.ExplorerStubLink(), stub.get());
+  stub.reset();
+  EXPECT_EQ(printer.ExplorerStubLink(), nullptr);
+}
+
+TEST_F(ComponentPrinterTest, TextEntryChoicesReachThePrinterOnlyWhileItLives) {
+  std::vector<std::string> chosen;
+  TdxObject sender;
+  const auto choose = [&](const char* entry) {
+    dxPSEventSystem()->ProcessEvent(std::make_unique<TdxHFTextEntryChooseEvent>(&sender, entry));
+  };
+  {
+    TdxComponentPrinter printer;
+    printer.TextEntrySubscriber().OnHFTextEntryChosen = [&](TdxObject* from, const std::string& entry) {
+      if (from == &sender) chosen.push_back(entry);
+    };
+    choose("Page [Page #]");
+  }
+  choose("later");
+  EXPECT_EQ(chosen, std::vector<std::string>{"Page [Page #]"});
 }
 
 TEST_F(ComponentPrinterTest, CurrentLinkHandsItsFormatsToTheHeaderAndFooterValues) {

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QDir>
+#include <QLocale>
 #include <QPainter>
 #include <QWidget>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/EnumBits.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageDialogs.h"
+#include "platform/ScopeExit.h"
 #include "report/EventBus.h"
 #include "tests/TestSupport.h"
 #include "tests/report/TestStream.h"
@@ -44,11 +46,13 @@ class TFakeRenderer : public TdxPSReportRenderer {
  public:
   TFakeRenderer() = default;
   void RenderPage(TCanvas& canvas, const TRect& target, int zoom, int pageIndex, int visiblePageIndex) override {
-    Calls.push_back({pageIndex, visiblePageIndex, zoom});
+    auto* link = dynamic_cast<TBasedxReportLink*>(ReportLink());
+    Calls.push_back({pageIndex, visiblePageIndex, zoom, link && link->IsPaintingPage()});
     canvas.FillRect(TRect(target.Left, target.Top, target.Left + target.Width() / 2, target.Bottom), clRed);
   }
   struct Call {
     int Page, Visible, Zoom;
+    bool LinkPainting;
   };
   std::vector<Call> Calls;
 };
@@ -739,6 +743,8 @@ TEST_F(ReportLinkTest, PaintPageDrawsOnlyExistingPagesThroughTheRenderer) {
   EXPECT_EQ(link->FakeRenderer().Calls[0].Page, 2);
   EXPECT_EQ(link->FakeRenderer().Calls[0].Visible, 2);
   EXPECT_EQ(link->FakeRenderer().Calls[0].Zoom, 250);
+  EXPECT_TRUE(link->FakeRenderer().Calls[0].LinkPainting);
+  EXPECT_FALSE(link->IsPaintingPage());
   EXPECT_EQ(PixelRGB(image, 5, 5), 0xFF0000u);
   EXPECT_EQ(PixelRGB(image, 35, 5), 0xFFFFFFu);
 }
@@ -803,7 +809,18 @@ TEST_F(ReportLinkTest, DocumentAsTextListsTheFilledLines) {
   std::string text = doc.AsText();
   EXPECT_EQ(text.rfind("Created: ", 0), 0u) << text;
   EXPECT_EQ(text.find("\r\n"), std::string::npos);
+  // The time in the user's long time format.
+  const QLocale saved;
+  ScopeExit restoreLocale([&] { QLocale::setDefault(saved); });
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  text = doc.AsText();
+  EXPECT_NE(text.find("2:07:09"), std::string::npos) << text;
+  EXPECT_NE(text.find("PM"), std::string::npos) << text;
+  EXPECT_EQ(text.find("14:07"), std::string::npos) << text;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  text = doc.AsText();
   EXPECT_NE(text.find("14:07:09"), std::string::npos) << text;
+  EXPECT_EQ(text.find("PM"), std::string::npos) << text;
 
   doc.SetCaption("Takvim");
   doc.SetDescription("Mart");
@@ -1006,9 +1023,12 @@ TEST_F(ReportLinkTest, AssignCopiesTheLookAndThePage) {
   source.PrinterPage().Margins().SetLeft(20000);
   source.SetShrinkToPageWidth(true);
   source.SetContinuousPageIndexes(true);
+  source.ShowDesigner = true;
 
   TTestReportLink target;
+  EXPECT_FALSE(target.ShowDesigner);
   target.Assign(source);
+  EXPECT_FALSE(target.ShowDesigner);  // kept by the design window, not copied
   EXPECT_TRUE(target.ContinuousPageIndexes());
   EXPECT_EQ(target.Caption(), "Takvim");
   EXPECT_EQ(target.Description(), "Mart");
@@ -1020,6 +1040,22 @@ TEST_F(ReportLinkTest, AssignCopiesTheLookAndThePage) {
   EXPECT_FALSE(target.ScaleFonts());
   EXPECT_EQ(target.PrinterPage().Margins().Left(), 20000);
   EXPECT_TRUE(target.ShrinkToPageWidth());
+}
+
+TEST_F(ReportLinkTest, AssignFromAPrintStyleTakesItsPage) {
+  TTestReportLink link;
+  int styleObject = 0;
+  auto* style = reinterpret_cast<TdxPrintStyle*>(&styleObject);
+  link.Assign(*style);  // without the style services nothing happens
+  EXPECT_NE(link.PrinterPage().Margins().Left(), 21000);
+  TdxPrinterPage stylePage;
+  stylePage.Margins().SetLeft(21000);
+  stylePage.SetScaleFactor(60);
+  dxPSPrintStyleServices().StylePrinterPage = [&](TdxPrintStyle* s) { return s == style ? &stylePage : nullptr; };
+  link.Assign(*style);
+  EXPECT_EQ(link.PrinterPage().Margins().Left(), 21000);
+  EXPECT_EQ(link.PrinterPage().ScaleFactor(), 60);
+  EXPECT_NE(&link.PrinterPage(), &stylePage);
 }
 
 TEST_F(ReportLinkTest, StyleFilterDecidesEveryStyleButTheCurrentOne) {
@@ -1052,6 +1088,8 @@ TEST_F(ReportLinkTest, RestoreFromOriginalTakesColorAndFontFromTheControl) {
   const TFont before = link->Font();
   link->RestoreFromOriginal();  // no component: nothing changes
   EXPECT_EQ(link->Font(), before);
+  EXPECT_FALSE(link->CanRestoreFromOriginal());
+  EXPECT_FALSE(link->RestoreFromOriginalCommand());
 
   QPalette palette = widget.palette();
   palette.setColor(widget.backgroundRole(), QColor(10, 20, 30));
@@ -1062,12 +1100,16 @@ TEST_F(ReportLinkTest, RestoreFromOriginalTakesColorAndFontFromTheControl) {
   font.setUnderline(true);
   widget.setFont(font);
   link->SetComponent(&widget);
-  link->RestoreFromOriginal();
+  EXPECT_TRUE(link->CanRestoreFromOriginal());
+  EXPECT_TRUE(link->RestoreFromOriginalCommand());
   EXPECT_EQ(link->Color(), TColor(10 | (20 << 8) | (30 << 16)));
   EXPECT_EQ(link->Font().Name, "DejaVu Serif");
   EXPECT_EQ(link->Font().Size(), 14);
   EXPECT_EQ(link->Font().Style, TFontStyles(fsBold | fsUnderline));
   EXPECT_EQ(link->Font().Color, TColor(200 | (100 << 8) | (50 << 16)));
+  EXPECT_TRUE(link->RestoreDefaultsCommand());
+  EXPECT_EQ(link->Color(), clWhite);
+  EXPECT_EQ(link->Font().Name, "Times New Roman");
 }
 
 // ---- Link registry ---------------------------------------------------------------------
