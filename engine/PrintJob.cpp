@@ -437,6 +437,10 @@ void TCustomdxComponentPrinter::RunPrintJob(TBasedxReportLink* link, const std::
     device.JobTitle = title;
 
     if (device.BeginJob() <= 0) {
+      // A printer on the port "FILE:" reports nothing here; the scheduler's
+      // queues carry no ports (layout/PrintDevice.h), so in this program
+      // every job that cannot begin is reported, and printing into a file
+      // goes through the print dialog's file choice instead.
       std::string port = device.PortName().value_or("");
       std::transform(port.begin(), port.end(), port.begin(), [](unsigned char c) { return char(std::toupper(c)); });
       if (port != "FILE:") {

@@ -9,21 +9,27 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <set>
 
 #include "engine/ComponentPrinter.h"
 #include "engine/ContainerDesignWindow.h"
 #include "engine/ContainerReportLink.h"
+#include "engine/ControlClasses.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
+#include "platform/ScopeExit.h"
 #include "report/EngineSettings.h"
 #include "tests/engine/PrinterTestSupport.h"
 #include "tests/ModalAnswers.h"
@@ -43,6 +49,15 @@ void Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton) 
   QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
   QApplication::sendEvent(target, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &release);
+}
+
+void DoubleClick(QWidget* target, QPoint at) {
+  Click(target, at);
+  const QPointF local(at), global(target->mapToGlobal(at));
+  QMouseEvent twice(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &twice);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(target, &release);
 }
 
@@ -741,4 +756,144 @@ TEST_F(ContainerDesignTest, TabsFollowTheDesignerOptionsAndTheLastTabIsRemembere
       w.btnCancel()->click();
     });
   }
+}
+
+// ---- Aggregated designers ----------------------------------------------------------------
+
+namespace {
+
+// A link of another kind, for memos, designed in the standard window.
+class TMemoLink : public TBasedxReportLink {
+  DX_CLASS(TMemoLink, TBasedxReportLink)
+
+ public:
+  void ConstructReport(TdxReportCells& cells) override {
+    TBasedxReportLink::ConstructReport(cells);
+    cells.Cells()->SetBounds(0, 0, 120, 40);
+    auto* cell = new TdxReportCell(cells.Cells());
+    cell->SetBounds(0, 0, 120, 40);
+  }
+};
+
+}  // namespace
+
+TEST_F(ContainerDesignTest, AggregatedLinksAreListedAndDesignedInTheirOwnWindow) {
+  dxPSRegisterReportLink(TMemoLink::StaticClass(), &TCustomMemoClass, TStandarddxReportLinkDesignWindow::StaticClass());
+  ScopeExit unregister([] {
+    dxPSUnregisterReportLink(TMemoLink::StaticClass(), &TCustomMemoClass,
+                             TStandarddxReportLinkDesignWindow::StaticClass());
+  });
+  auto* memo = Add<QPlainTextEdit>(form.get(), "Memo1", {16, 370, 120, 40});
+  auto* memoLink = new TMemoLink;
+  printer->AddLink(memoLink);
+  memoLink->SetComponent(memo);
+  memoLink->SetCaption("Notlar");
+  printer->RebuildLink(link);  // the memo's report is embedded: its link is aggregated
+  ASSERT_EQ(link->AggregatedReportLinkCount(), 1);
+  link->OptionsDesignerTabs().SetAutoHideReportLinksIfEmpty(true);
+
+  int innerRuns = 0;
+  AnswerModal<TAbstractdxReportLinkDesignWindow>([&](TAbstractdxReportLinkDesignWindow& shown) {
+    auto* w = dynamic_cast<Window*>(&shown);
+    if (!w) {  // the aggregated link's own window
+      ++innerRuns;
+      EXPECT_EQ(shown.ReportLink(), memoLink);
+      dynamic_cast<TStandarddxReportLinkDesignWindow&>(shown).btnOK()->click();
+      return;
+    }
+    EXPECT_TRUE(w->IsTabVisible(w->tshReportLinks()));
+    ASSERT_EQ(w->lbxLinks()->count(), 1);
+    EXPECT_EQ(w->lbxLinks()->item(0)->text(), "Notlar");
+    EXPECT_FALSE(w->btnDesign()->isEnabled());
+    w->PageControl1()->setCurrentWidget(w->tshReportLinks());
+    w->lbxLinks()->setCurrentRow(0);
+    ASSERT_TRUE(w->btnDesign()->isEnabled());
+    w->btnDesign()->click();
+    EXPECT_EQ(innerRuns, 1);
+    EXPECT_TRUE(w->Modified());
+
+    w->SetModified(false);
+    QListWidget* list = w->lbxLinks();
+    list->scrollToItem(list->item(0));  // lays the rows out
+    DoubleClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(innerRuns, 2);
+    EXPECT_TRUE(w->Modified());
+    w->btnCancel()->click();
+  });
+  printer->DesignReport(link);
+  EXPECT_EQ(innerRuns, 2);
+}
+
+// ---- Wait cursor and group headers --------------------------------------------------------
+
+namespace {
+
+// Notes the wait-cursor depth whenever the tree measures a row.
+class DepthRecordingDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    Depths.push_back(dxPSWaitDepth());
+    return QStyledItemDelegate::sizeHint(option, index);
+  }
+  mutable std::vector<int> Depths;
+};
+
+}  // namespace
+
+TEST_F(ContainerDesignTest, CheckAllAndExpandAllShowTheHourglass) {
+  link->AddExcludedComponent(check);
+  Design([&](Window& w) {
+    w.PageControl1()->setCurrentWidget(w.tshControls());
+    TdxPSControlsTree* tree = w.tvControls();
+    // Setting the delegate puts off the row layout until the tree is next
+    // asked where a row is, which both operations do.
+    DepthRecordingDelegate recorder;
+    QAbstractItemDelegate* own = tree->itemDelegateForColumn(0);
+    tree->setItemDelegateForColumn(0, &recorder);
+    w.btnControlsCheckAll()->click();
+    ASSERT_FALSE(recorder.Depths.empty());
+    EXPECT_EQ(*std::min_element(recorder.Depths.begin(), recorder.Depths.end()), 1);
+    EXPECT_EQ(State(tree->FindNode(check)), TdxNodeObject::Checked);
+
+    recorder.Depths.clear();
+    w.btnControlsExpandAll()->click();
+    tree->setItemDelegateForColumn(0, own);
+    ASSERT_FALSE(recorder.Depths.empty());
+    EXPECT_EQ(*std::min_element(recorder.Depths.begin(), recorder.Depths.end()), 1);
+    EXPECT_TRUE(tree->FindNode(check)->parent()->isExpanded());
+    EXPECT_EQ(dxPSWaitDepth(), 0);
+    w.btnCancel()->click();
+  });
+}
+
+TEST_F(ContainerDesignTest, OptionGroupsAreHeadedByABoldLabelAPictureAndASunkenLine) {
+  Design([&](Window& w) {
+    for (const char* caption : {"Transparents", "Pagination"}) {
+      SCOPED_TRACE(caption);
+      auto* label = w.tshOptions()->findChild<QLabel*>(QStringLiteral("lbl") + caption);
+      ASSERT_NE(label, nullptr);
+      EXPECT_TRUE(label->font().bold());
+      QWidget* header = label->parentWidget();
+      QLabel* picture = nullptr;
+      QFrame* line = nullptr;
+      for (QObject* child : header->children()) {
+        if (auto* l = qobject_cast<QLabel*>(child); l && l != label) picture = l;
+        if (auto* f = qobject_cast<QFrame*>(child); f && !qobject_cast<QLabel*>(child)) line = f;
+      }
+      ASSERT_NE(picture, nullptr);
+      ASSERT_NE(line, nullptr);
+      EXPECT_FALSE(picture->pixmap().isNull());
+      EXPECT_EQ(picture->size(), QSize(16, 16));
+      EXPECT_GT(picture->x(), label->geometry().right());
+      EXPECT_EQ(line->frameShape(), QFrame::HLine);
+      EXPECT_EQ(line->frameShadow(), QFrame::Sunken);
+      EXPECT_GT(line->x(), picture->geometry().right());
+      EXPECT_EQ(line->geometry().right(), header->width() - 1);
+      // The header keeps 8 pixels from the page's left edge and stays on it.
+      EXPECT_EQ(header->x(), 8);
+      EXPECT_LE(header->geometry().right(), w.tshOptions()->width() - 8);
+    }
+    w.btnCancel()->click();
+  });
 }
