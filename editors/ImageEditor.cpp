@@ -648,12 +648,18 @@ void TcxImage::keyPressEvent(QKeyEvent* e) {
   ScopedValue action(userAction_, true);
   Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   int key = e->key();
+  // Ctrl+C, Ctrl+V and Ctrl+X count as the control characters they type, so
+  // Shift may be held as well, and a layout without Latin letters that still
+  // types the character works too.
+  bool ctrlLetter = (mods & ~Qt::ShiftModifier) == Qt::ControlModifier;
+  char16_t typed = e->text().size() == 1 ? e->text().at(0).unicode() : 0;
+  auto controlChar = [&](Qt::Key letter, char16_t ch) { return (key == letter && ctrlLetter) || typed == ch; };
   Guarded([&] {
-    if ((key == Qt::Key_Insert && mods == Qt::ControlModifier) || (key == Qt::Key_C && mods == Qt::ControlModifier))
+    if ((key == Qt::Key_Insert && mods == Qt::ControlModifier) || controlChar(Qt::Key_C, 3))
       CopyPicture();
-    else if ((key == Qt::Key_Insert && mods == Qt::ShiftModifier) || (key == Qt::Key_V && mods == Qt::ControlModifier))
+    else if ((key == Qt::Key_Insert && mods == Qt::ShiftModifier) || controlChar(Qt::Key_V, 22))
       PastePicture();
-    else if ((key == Qt::Key_Delete && mods == Qt::ShiftModifier) || (key == Qt::Key_X && mods == Qt::ControlModifier))
+    else if ((key == Qt::Key_Delete && mods == Qt::ShiftModifier) || controlChar(Qt::Key_X, 24))
       CutPicture();
   });
 }

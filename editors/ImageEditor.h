@@ -73,8 +73,10 @@ class TcxImageProperties {
   // Looks the name up among the registered graphic classes, case ignored; an
   // unknown name leaves the class unchanged; empty sets no class.
   void SetGraphicClassName(const std::string& name);
-  // The stored form carries "IsGraphicClassNameEmpty" = True exactly when no
-  // class is set.
+  // The stored form would carry "IsGraphicClassNameEmpty" = True exactly when
+  // no class is set. This program writes and reads no form streams (the main
+  // window builds its controls in code, app/MainForm.cpp), so no "Stored"
+  // rules exist for these properties and this stays a query.
   bool IsGraphicClassNameEmpty() const { return graphicClass_ == nullptr; }
   TcxImageTransparency GraphicTransparency() const { return transparency_; }
   void SetGraphicTransparency(TcxImageTransparency value);
@@ -135,6 +137,14 @@ TRect FitPictureRect(const TRect& content, int pictureWidth, int pictureHeight);
 // Where the picture is drawn for the given geometry.
 TRect PictureRect(const TcxImageViewInfo& info, int pictureWidth, int pictureHeight);
 
+// The editor family's layers (custom image, editor base, control) are folded
+// into this class, as nothing else in the program derives from them; and the
+// family's list of editor kinds ("Image|Represents an image editor") is not
+// kept, as it serves design tools and editor repositories only, which this
+// program has none of. OnClick, OnEnter, OnKey*, OnMouse* and the other
+// published events are the widget's own events (Qt virtuals and signals):
+// the program's owners listen through them, and only OnEditing and
+// OnDropPicture, which have no Qt counterpart, are callbacks.
 class TcxImage : public TcxContainer {
   Q_OBJECT
  public:

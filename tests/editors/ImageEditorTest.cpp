@@ -276,6 +276,47 @@ TEST(cxImage, ChangeEventsFireOnceForEachChangeAndUserChangesMarkModified) {
   EXPECT_EQ(changes, 3);
 }
 
+TEST(cxImage, ClipboardKeys) {
+  // The editor holds a 10-pixel picture and the clipboard a 7-pixel one;
+  // after the key: the editor's picture width (0 = empty) and the
+  // clipboard's.
+  const auto ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier;
+  struct Case {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+    int pictureWidth, clipboardWidth;
+  };
+  const Case cases[] = {
+      {"Ctrl+C", Qt::Key_C, ctrl, {}, 10, 10},
+      {"Ctrl+Insert", Qt::Key_Insert, ctrl, {}, 10, 10},
+      {"Ctrl+Shift+C", Qt::Key_C, ctrl | shift, {}, 10, 10},
+      {"Ctrl+V", Qt::Key_V, ctrl, {}, 7, 7},
+      {"Shift+Insert", Qt::Key_Insert, shift, {}, 7, 7},
+      {"Ctrl+Shift+V", Qt::Key_V, ctrl | shift, {}, 7, 7},
+      {"typed 22", 0, ctrl, QString(QChar(22)), 7, 7},
+      {"Ctrl+X", Qt::Key_X, ctrl, {}, 0, 10},
+      {"Shift+Delete", Qt::Key_Delete, shift, {}, 0, 10},
+      {"Ctrl+Shift+X", Qt::Key_X, ctrl | shift, {}, 0, 10},
+      {"Delete", Qt::Key_Delete, {}, {}, 10, 7},
+      {"Insert", Qt::Key_Insert, {}, {}, 10, 7},
+      {"Ctrl+Shift+Insert", Qt::Key_Insert, ctrl | shift, {}, 10, 7},
+      {"Ctrl+Shift+Delete", Qt::Key_Delete, ctrl | shift, {}, 10, 7},
+      {"Ctrl+Alt+C", Qt::Key_C, ctrl | alt, {}, 10, 7},
+      {"Shift+C", Qt::Key_C, shift, QStringLiteral("C"), 10, 7},
+  };
+  for (const Case& c : cases) {
+    TcxImage editor;
+    editor.Picture().SetGraphic(MakeBitmap(10, 10));
+    QApplication::clipboard()->setImage(MakeTestImage(7, 5));
+    QKeyEvent key(QEvent::KeyPress, c.key, c.mods, c.text);
+    QApplication::sendEvent(&editor, &key);
+    EXPECT_EQ(editor.Picture().Empty() ? 0 : editor.Picture().Width(), c.pictureWidth) << c.name;
+    EXPECT_EQ(QApplication::clipboard()->image().width(), c.clipboardWidth) << c.name;
+  }
+}
+
 TEST(cxImage, ValueWithHeaderLoadsFromByteEightAndBadValuesEmptyThePicture) {
   TcxImage editor;
   TBytes bmp = MakeBitmap(7, 5)->SaveToStream();
