@@ -795,12 +795,16 @@ void TBasedxReportLink::ReadStoredReport() {
       reportTitle_->Assign(savedReportTitle_.get());
       reportDocument_->Assign(savedReportDocument_.get());
     }
-    MessageError(
-        Format("Cannot load Report File \"%s\".", storageName_.c_str()) +
-        "\nFile is corruted or is locked by another User or Application.\n\nOriginal Report will be restored.");
+    // A report explorer hears of the failure from the build instead.
+    const bool explorer = printer_ && printer_->Explorer();
+    if (!explorer)
+      MessageError(
+          Format("Cannot load Report File \"%s\".", storageName_.c_str()) +
+          "\nFile is corruted or is locked by another User or Application.\n\nOriginal Report will be restored.");
     // The switch rebuilds from the component when a preview shows the link
     // (a nested build), else deactivates; either way this build is over.
     SetDataSource(dsComponent);
+    if (explorer) throw;
     rebuildAbandoned_ = true;
   }
 }

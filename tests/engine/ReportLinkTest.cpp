@@ -1006,6 +1006,21 @@ TEST_F(ReportLinkTest, UnreadableStoredReportRestoresTheLiveReportAndSaysSo) {
                                   "Original Report will be restored.");
 }
 
+TEST_F(ReportLinkTest, UnreadableStoredReportUnderAnExplorerFailsWithoutABox) {
+  ScratchDir dir;
+  InstallToyStorage();
+  TCustomdxPSExplorer explorer;
+  printer.SetExplorer(&explorer);
+  TTestReportLink* link = AddLink();
+  link->SetComponent(&widget);
+  link->LoadFromFile(dir.Write("bozuk.rps", std::string("RPTbroken")));
+  ASSERT_EQ(link->DataSource(), dsExternalStorage);
+  EXPECT_THROW(link->Rebuild(), EReadError);
+  EXPECT_EQ(link->DataSource(), dsComponent);
+  EXPECT_FALSE(link->Active());
+  EXPECT_TRUE(Messages.empty());
+}
+
 // ---- Assign ------------------------------------------------------------------------------
 
 TEST_F(ReportLinkTest, AssignCopiesTheLookAndThePage) {
