@@ -109,7 +109,10 @@ class TdxPrintDeviceCanvas {
   TCanvas& Canvas();
   // The canvas of the open context, for measuring, mapping and device
   // capabilities; opens an information context when none is open (may
-  // raise). Outside a job it draws nothing.
+  // raise). Outside a job it draws nothing and does not raise: measuring
+  // runs through the same code as drawing (TextOut, for one, only draws on a
+  // canvas that can), and code that means to draw asks Canvas(), which
+  // raises outside a job.
   TCanvas& Handle();
   bool HandleAllocated() const { return canvas_ != nullptr; }
 

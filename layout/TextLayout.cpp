@@ -136,16 +136,28 @@ class TLayouter {
     width_ = b.Width();
     height_ = std::int64_t(b.Bottom) - b.Top;
     BreakLines();
+    // maxLines limits only what is drawn: the lines after it are laid out
+    // (and counted) but not shown, so the last drawn line is the one that may
+    // get the ellipsis.
+    auto limitDrawn = [&] {
+      std::size_t count = r_.Lines.size();
+      bool limited = maxLines_ > 0 && std::size_t(maxLines_) < count;
+      r_.DrawnLines = limited ? maxLines_ : int(count);
+      return limited;
+    };
+    bool limited = limitDrawn();
     if (calc_) {
       int widest = 0;
       for (const TdxTextLine& line : r_.Lines) widest = std::max(widest, line.Width);
       if (!single_ && widest > 0 && widest != width_) {
         width_ = widest;
         BreakLines();
+        limitDrawn();
       }
       r_.Bounds.Right = ClampCoord(std::int64_t(b.Left) + widest);
       width_ = r_.Bounds.Width();
     } else {
+      if (limited) hiddenText_ = Has(tofEndEllipsis) && !noClip_ && !stretch_;
       Ellipsis();
     }
     PlaceVertically();
@@ -258,7 +270,6 @@ class TLayouter {
         isLast = sum + r_.LineStep > height_;
       else
         isLast = sum > height_;
-      if (!calc_ && maxLines_ > 0 && r_.Lines.size() + 1 >= std::size_t(maxLines_)) isLast = true;
 
       TBreak br = BreakLine(pos, isLast);
       std::size_t end = br.end;
@@ -283,7 +294,7 @@ class TLayouter {
         line.Spaces = int(std::count_if(s.begin(), s.end(), [&](char c) { return IsBreak(c); }));
       r_.Lines.push_back(line);
       pos = next;
-      if (isLast || (maxLines_ > 0 && r_.Lines.size() >= std::size_t(maxLines_))) {
+      if (isLast) {
         hiddenText_ = EllipsisCut(isLast) && pos < n;
         break;
       }
@@ -300,8 +311,8 @@ class TLayouter {
   // line end, or a line that fills the width exactly). It is shortened to
   // what fits before "..." (at least one character) when needed.
   void Ellipsis() {
-    if (!Has(tofEndEllipsis) || r_.Lines.empty()) return;
-    TdxTextLine& line = r_.Lines.back();
+    if (!Has(tofEndEllipsis) || r_.DrawnLines <= 0) return;
+    TdxTextLine& line = r_.Lines[std::size_t(r_.DrawnLines - 1)];
     if (line.Length <= 0 || (line.Width <= width_ && !hiddenText_)) return;
     line.Ellipsis = true;
     line.Spaces = 0;
@@ -412,6 +423,36 @@ class TClipScope {
   TRegion saved_;
 };
 
+// A justified line with expanded tabs: spare is handed out over its break
+// characters (spaces and tabs) from the left, one unit more to the first
+// spare % breaks of them. Each run between tabs starts at its tab stop moved
+// right by what the break characters before it received; the spaces inside
+// a run take their share through the canvas's justification.
+void DrawJustifiedTabbed(TCanvas& canvas, int x, int y, const std::string& s, int spare, int breaks, char breakChar) {
+  int share = spare / breaks, rest = spare % breaks, handedOut = 0;
+  std::int64_t shift = 0;
+  auto next = [&] { return share + (handedOut++ < rest ? 1 : 0); };
+  std::size_t start = 0;
+  while (true) {
+    std::size_t tab = s.find('\t', start);
+    std::string run = s.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+    int runBreaks = int(std::count(run.begin(), run.end(), breakChar));
+    int runExtra = 0;
+    for (int k = 0; k < runBreaks; ++k) runExtra += next();
+    // The tab stop where the run starts, as the unstretched line has it.
+    std::int64_t stop = start == 0 ? 0 : canvas.GetTabbedTextExtent(s.substr(0, start)).cx;
+    if (!run.empty()) {
+      if (runExtra > 0) canvas.SetTextJustification(runExtra, runBreaks);
+      canvas.TextOut(ClampCoord(std::int64_t(x) + stop + shift), y, run);
+      if (runExtra > 0) canvas.SetTextJustification(0, 0);
+    }
+    shift += runExtra;
+    if (tab == std::string::npos) break;
+    shift += next();
+    start = tab + 1;
+  }
+}
+
 void Draw(TCanvas& canvas, const TdxTextLayout& L, unsigned format) {
   const TRect& b = L.Bounds;
   bool noClip = format & tofNoClip;
@@ -423,7 +464,8 @@ void Draw(TCanvas& canvas, const TdxTextLayout& L, unsigned format) {
   if (L.Greek) canvas.SetBkColor(clWindow);
   char breakChar = canvas.GetTextMetrics().tmBreakChar;
 
-  for (const TdxTextLine& line : L.Lines) {
+  for (std::size_t i = 0; i < L.Lines.size() && i < std::size_t(L.DrawnLines); ++i) {
+    const TdxTextLine& line = L.Lines[i];
     if (line.Length <= 0) continue;
     std::int64_t bottom = std::int64_t(line.Y) + L.LineStep;
     TRect box(b.Left, line.Y, b.Right, ClampCoord(bottom, kPosLimit));
@@ -448,19 +490,24 @@ void Draw(TCanvas& canvas, const TdxTextLayout& L, unsigned format) {
     bool clip = !noClip &&
                 (line.X < b.Left || std::int64_t(line.X) + line.Width > b.Right || line.Y < b.Top || bottom > b.Bottom);
     int spare = b.Width() - line.Width;
-    // The canvas stretches the break characters of each output run; tabbed
-    // output is several runs, so lines with expanded tabs stay unstretched.
-    int spaces = int(std::count(s.begin(), s.end(), breakChar));
     bool tabbed = tabs && s.find('\t') != std::string::npos;
-    bool justify = stretch && !line.Ellipsis && !tabbed && line.Spaces > 0 && spare > 0 && spaces > 0;
+    // A tabbed line counts its tabs among the break characters it is
+    // stretched at.
+    int spaces =
+        int(std::count_if(s.begin(), s.end(), [&](char c) { return c == breakChar || (tabbed && c == '\t'); }));
+    bool justify = stretch && !line.Ellipsis && line.Spaces > 0 && spare > 0 && spaces > 0;
     {
       TClipScope scope(canvas, clip ? &lineClip : nullptr);
-      if (justify) canvas.SetTextJustification(spare, spaces);
-      if (tabbed)
-        canvas.TabbedTextOut(line.X, line.Y, s);
-      else
-        canvas.TextOut(line.X, line.Y, s);
-      if (justify) canvas.SetTextJustification(0, 0);
+      if (justify && tabbed) {
+        DrawJustifiedTabbed(canvas, line.X, line.Y, s, spare, spaces, breakChar);
+      } else {
+        if (justify) canvas.SetTextJustification(spare, spaces);
+        if (tabbed)
+          canvas.TabbedTextOut(line.X, line.Y, s);
+        else
+          canvas.TextOut(line.X, line.Y, s);
+        if (justify) canvas.SetTextJustification(0, 0);
+      }
     }
 
     if (line.Ellipsis) {

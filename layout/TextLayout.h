@@ -77,7 +77,9 @@ struct TdxTextLayout;
 // Lays out and draws text in rect (logical units of the canvas).
 //  - font: selected for the call (null: the canvas's current font); the text
 //    colour becomes the font's colour, or color when that is not clDefault.
-//  - maxLineCount > 0 limits the lines laid out and drawn.
+//  - maxLineCount > 0 limits the lines drawn; the lines after them are laid
+//    out and counted in the result all the same, and the last drawn line
+//    counts as the last line for tofEndEllipsis.
 //  - leftIndent, rightIndent: inset of the rectangle in device pixels (in
 //    layout pixels with a reference).
 //  - reference: the layout pixel (see TdxTextReference).
@@ -113,7 +115,8 @@ struct TdxTextLine {
 // The result of laying out a text, as TextOut draws or measures it.
 struct TdxTextLayout {
   std::string Text;                // the text after prefix handling
-  std::vector<TdxTextLine> Lines;  // at most maxLineCount
+  std::vector<TdxTextLine> Lines;  // every laid-out line
+  int DrawnLines = 0;              // how many of them are drawn (maxLineCount)
   TRect Bounds;                    // the working rectangle (margins and indents applied)
   TRect Extent;                    // tofCalcRect: the measured rectangle (Right and Bottom go to rect)
   int FontHeight = 0;              // height of "Wg"

@@ -264,13 +264,19 @@ TEST(TextOutBreakTest, LineEndsAndLastLineRules) {
   EXPECT_EQ(dxLayoutText(c, "a\nb\nc\nd", box, tofLastLineFullyVisible, &font).Lines.size(), 2u);
   // With vertical alignment other than top everything is laid out.
   EXPECT_EQ(dxLayoutText(c, "a\nb\nc\nd", box, dxTextFormat(taLeft, taCenterY), &font).Lines.size(), 4u);
-  // maxLineCount limits the lines.
+  // maxLineCount limits only the lines drawn: all four are laid out and
+  // counted, and the last drawn line takes the dots for the hidden ones.
   TRect r(0, 0, 200, 300);
-  EXPECT_EQ(TextOut(c, "a\nb\nc\nd", r, tofLineCount, &font, 2), 2);
-  EXPECT_EQ(TextOut(c, "a\nb\nc\nd", r, tofLineCount, &font, -3), 4);
+  TdxTextLayout limited;
+  EXPECT_EQ(TextOut(c, "a\nb\nc\nd", r, tofLineCount | tofEndEllipsis, &font, 2, 0, 0, clDefault, {}, &limited), 4);
+  EXPECT_EQ(limited.DrawnLines, 2);
+  ASSERT_EQ(limited.Lines.size(), 4u);
+  EXPECT_TRUE(limited.Lines[1].Ellipsis);
+  EXPECT_EQ(TextOut(c, "a\nb\nc\nd", r, tofLineCount, &font, -3, 0, 0, clDefault, {}, &limited), 4);
+  EXPECT_EQ(limited.DrawnLines, 4);
 }
 
-TEST(TextOutBreakTest, ClippedThirdLineAndMaxLinesDrawOnlyWhatIsLaidOut) {
+TEST(TextOutBreakTest, ClippedThirdLineAndMaxLinesDrawOnlyPartOfTheText) {
   TFont font = TestFont(-16);
   Page page(300, 300);
   int s = dxLayoutText(page.Canvas(), "x", TRect(0, 0, 100, 100), 0, &font).LineStep;
@@ -429,6 +435,34 @@ TEST(TextOutAlignTest, JustifyLeavesLinesBeforeALineEndAlone) {
   Ink second = InkIn(image, TRect(0, box.Top + L.LineStep, 300, box.Top + 2 * L.LineStep));
   EXPECT_LT(first.Right, box.Right - 60);
   EXPECT_GE(second.Right, box.Right - 4);
+}
+
+TEST(TextOutAlignTest, JustifiedLinesWithExpandedTabsReachTheRightSide) {
+  TFont font = TestFont(-16);
+  const TRect box(10, 10, 290, 190);
+  struct Case {
+    const char* name;
+    const char* text;
+    TdxTextAlignX align;
+  } cases[] = {
+      {"tab and spaces", "ab\tcd ef gh ij kl mn op qr st uv wx yz", taJustifyX},
+      {"tab only", "ab\tcd", taDistributeX},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Page page(300, 200);
+    unsigned format = dxTextFormat(k.align, taTop, tofWordBreak | tofExpandTabs);
+    TdxTextLayout L = dxLayoutText(page.Canvas(), k.text, box, format, &font);
+    ASSERT_FALSE(L.Lines.empty());
+    ASSERT_NE(L.LineText(0).find('\t'), std::string::npos);
+    TRect r = box;
+    TextOut(page.Canvas(), k.text, r, format, &font);
+    const QImage& image = page.Image();
+    Ink first = InkIn(image, TRect(0, L.Lines[0].Y, 300, L.Lines[0].Y + L.LineStep));
+    EXPECT_NEAR(first.Left, box.Left + 1, 2);
+    EXPECT_GE(first.Right, box.Right - 4);
+    EXPECT_LT(first.Right, box.Right);
+  }
 }
 
 // ---- Vertical alignment ----------------------------------------------------------
