@@ -195,7 +195,7 @@ class TCustomdxPreview::AutoScroller : public QObject {
     preview_->setCursor(dxPreviewCursor(DirectionCursorId(asdNone, canX_, canY_)));
     if (preview_->isVisible()) {
       preview_->grabMouse();
-      grabbed_ = true;
+      grabbed_ = QWidget::mouseGrabber() == preview_;  // some platforms refuse grabs
     }
     qApp->installEventFilter(this);
     const auto quitConnection = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { Quit(); });
@@ -280,6 +280,13 @@ class TCustomdxPreview::AutoScroller : public QObject {
   }
 
   void Tick() {
+    // The capture went elsewhere (another grab, a pop-up opened): the mode
+    // ends.
+    if ((grabbed_ && QWidget::mouseGrabber() != preview_) || QApplication::activePopupWidget()) {
+      grabbed_ = grabbed_ && QWidget::mouseGrabber() == preview_;
+      Quit();
+      return;
+    }
     ++ticks_;
     if (direction_ == asdNone || speed_ <= 0 || ticks_ % (13 - speed_) != 0) return;
     int dx = 0, dy = 0;

@@ -74,6 +74,9 @@ TCustomdxPreview::TCustomdxPreview(QWidget* parent) : QWidget(parent) {
   font.Name = "Tahoma";
   setFont(MakeQFont(font));
 
+  // The bars keep the platform's look in every LookAndFeel: the flat looks
+  // change the border and the colour only. Both previews of the window use
+  // plfStandard, so flat bars would never be seen in this program.
   hScroll_ = new QScrollBar(Qt::Horizontal, this);
   vScroll_ = new QScrollBar(Qt::Vertical, this);
   for (QScrollBar* bar : {hScroll_, vScroll_}) {

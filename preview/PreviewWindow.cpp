@@ -823,7 +823,9 @@ void TCustomdxPSPreviewWindow::closeEvent(QCloseEvent* e) {
   const bool ours = printer_ && printer_->PreviewWindow() == this;
   if (!QCoreApplication::closingDown() && ours && (IsBuilding() || IsPrinting())) {
     // The job runs on below this window's handlers: the window stays until
-    // it returns, and is then closed.
+    // it returns, and is then closed. A build is not asked to stop: the
+    // component printer offers no stop for a build (only AbortPrint for a
+    // job), and a build here is short and ends on its own.
     e->ignore();
     if (closeRequested_) return;
     closeRequested_ = true;

@@ -282,6 +282,17 @@ TEST_F(PageChooserTest, EnterAnswersTheInitialHighlight) {
   EXPECT_EQ(columns, 2);
   EXPECT_EQ(rows, 1);
 
+  // The chooser's own focus moves as a pop-up leave it running.
+  columns = 3, rows = 2;
+  EXPECT_TRUE(Choose(
+      [](TfmPageChooser& c) {
+        QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(&c, &out);
+        EXPECT_EQ(c.Result(), TfmPageChooser::crRunning);
+        Key(c, Qt::Key_Return);
+      },
+      columns, rows));
+
   // One row opens with nothing highlighted: Enter answers false.
   columns = 3, rows = 1;
   EXPECT_FALSE(Choose(
@@ -324,6 +335,10 @@ TEST_F(PageChooserTest, EveryOtherWayOutCancels) {
         Release(c, CellCentre(5, 0));
       },  // past the grid
       [](TfmPageChooser& c) { c.close(); },
+      [](TfmPageChooser& c) {  // the focus goes to another window
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(&c, &out);
+      },
       [](TfmPageChooser&) {},  // still running when the script ends
   };
   int index = 0;
@@ -433,15 +448,18 @@ TEST_F(PageChooserTest, PaintsHighlightPictureAndText) {
 }
 
 TEST_F(PageChooserTest, FlatLookFramesInWindowColour) {
+  // Any FormLook but 0 is the flat look.
   const unsigned char saved = dxPSEngine()->FormLook;
-  dxPSEngine()->FormLook = 1;
-  auto chooser = Make(6, 4, QPoint(100, 100), 3, 2);
-  EXPECT_TRUE(chooser->Flat());
-  const QImage image = chooser->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  dxPSEngine()->FormLook = saved;
-  EXPECT_EQ(int(image.pixel(0, 0) & 0xFFFFFF), Rgb(clBtnShadow));
-  EXPECT_EQ(int(image.pixel(1, 1) & 0xFFFFFF), Rgb(clWindow));
-  EXPECT_EQ(int(image.pixel(W(QPoint(1, 1))) & 0xFFFFFF), Rgb(clWindow));
+  for (unsigned char look : {1, 2}) {
+    dxPSEngine()->FormLook = look;
+    auto chooser = Make(6, 4, QPoint(100, 100), 3, 2);
+    EXPECT_TRUE(chooser->Flat()) << int(look);
+    const QImage image = chooser->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    dxPSEngine()->FormLook = saved;
+    EXPECT_EQ(int(image.pixel(0, 0) & 0xFFFFFF), Rgb(clBtnShadow)) << int(look);
+    EXPECT_EQ(int(image.pixel(1, 1) & 0xFFFFFF), Rgb(clWindow)) << int(look);
+    EXPECT_EQ(int(image.pixel(W(QPoint(1, 1))) & 0xFFFFFF), Rgb(clWindow)) << int(look);
+  }
 }
 
 }  // namespace

@@ -127,6 +127,18 @@ TEST_F(PreferencesDialogTest, TextsAndLayout) {
   EXPECT_EQ(dialog.Ui().btnCancel->x(), 372);
 }
 
+TEST_F(PreferencesDialogTest, WithAHelpContextHelpKeepsTheRightPlace) {
+  const int old = dxPreferencesDialogHelpContext;
+  dxPreferencesDialogHelpContext = 7;
+  TdxfmOptions dialog;
+  dxPreferencesDialogHelpContext = old;
+  EXPECT_FALSE(dialog.Ui().btnHelp->isHidden());
+  EXPECT_TRUE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);
+  EXPECT_EQ(dialog.Ui().btnOk->x(), 212);
+  EXPECT_EQ(dialog.Ui().btnCancel->x(), 292);
+  EXPECT_EQ(dialog.Ui().btnHelp->x(), 372);
+}
+
 TEST_F(PreferencesDialogTest, ConfirmedChangesComeBack) {
   TdxPreviewPreferences record = SampleRecord();
   EXPECT_TRUE(Run(&record, [](TdxfmOptions& dialog) {

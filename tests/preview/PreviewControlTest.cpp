@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -321,6 +322,32 @@ TEST(PreviewLayout, PageBackgroundFillsPagesAndRepaints) {
   img = Grab(*preview);
   EXPECT_EQ(PixelRGB(img, 120, 100), 0x00FF00u);
   EXPECT_EQ(PixelRGB(img, 280, 100), 0x0000FFu);
+}
+
+// A centred picture keeps its size on the page: it grows and shrinks with the zoom.
+TEST(PreviewLayout, CentredBackgroundPictureFollowsTheZoom) {
+  auto preview = MakeLargePreview();
+  QImage red(20, 20, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  TBitmap picture;
+  picture.SetImage(red);
+  TdxBackground& background = preview->PageBackground();
+  background.SetMode(bmPicture);
+  background.SetPictureMode(ppmCenter);
+  background.SetPicture(&picture);
+  const struct { int Zoom, Run; } cases[] = {{100, 20}, {50, 10}, {25, 5}};
+  for (const auto& c : cases) {
+    preview->SetZoomFactor(c.Zoom);
+    const QImage img = Grab(*preview);
+    const TRect c0 = preview->ClientRect();
+    const TRect& page = preview->Pages()[0].Bounds;
+    const int y = c0.Top + (page.Top + page.Bottom) / 2;
+    const int x = c0.Left + (page.Left + page.Right) / 2;
+    EXPECT_EQ(CountColorInRow(img, y, c0.Left + page.Left, c0.Left + page.Right, kRed), c.Run) << c.Zoom;
+    int column = 0;
+    for (int cy = c0.Top + page.Top; cy < c0.Top + page.Bottom; ++cy) column += PixelRGB(img, x, cy) == kRed;
+    EXPECT_EQ(column, c.Run) << c.Zoom;
+  }
 }
 
 TEST(PreviewLayout, ViewOptionsOffDrawAHairlineAndLeaveThePageUnpainted) {
@@ -645,6 +672,75 @@ TEST(PreviewAutoScroll, DirectionAndSpeed) {
   EXPECT_EQ(dxPreviewAutoScrollDirection(100, 100, 14, false, true), asdDown);
   EXPECT_EQ(dxPreviewAutoScrollDirection(300, 10, 14, false, true), asdNone);
   EXPECT_EQ(dxPreviewAutoScrollDirection(100, 100, 14, false, false), asdNone);
+}
+
+namespace {
+// Runs the middle-button mode from the middle of a control. While it lasts,
+// step(n) is called every 10 ms with n = 0, 1, ...; answering false (or 5 s
+// passing) ends the mode with Escape. Answers whether it ended otherwise.
+bool AutoScrollSession(TestPreview& preview, const std::function<bool(int)>& step) {
+  const QPoint center = preview.mapToGlobal(QPoint(200, 150));
+  int n = 0;
+  bool escaped = false;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!preview.IsAutoScrolling()) return;
+    if (escaped || !step(n++) || elapsed.elapsed() > 5000) {
+      escaped = true;
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(&preview, &esc);
+    }
+  });
+  poll.start();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 150), QPointF(center), Qt::MiddleButton, Qt::MiddleButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&preview, &press);  // returns when the mode ends
+  poll.stop();
+  // The pointer moves that the keys caused come through afterwards.
+  QApplication::processEvents();
+  EXPECT_FALSE(preview.IsAutoScrolling());
+  return !escaped;
+}
+}  // namespace
+
+TEST(PreviewAutoScroll, KeysMoveThePointerTenPixelsTheirWay) {
+  const struct {
+    Qt::Key Key;
+    TdxPreviewAutoScrollDirection Direction;
+  } cases[] = {{Qt::Key_Right, asdRight},  {Qt::Key_Left, asdLeft},         {Qt::Key_Up, asdUp},
+               {Qt::Key_Down, asdDown},    {Qt::Key_Home, asdUpLeft},       {Qt::Key_PageUp, asdUpRight},
+               {Qt::Key_End, asdDownLeft}, {Qt::Key_PageDown, asdDownRight}};
+  auto preview = MakeSmallPreview(40);
+  preview->SetZoomFactor(100);
+  ASSERT_TRUE(preview->CanScrollHorizontally());
+  ASSERT_TRUE(preview->CanScrollVertically());
+  for (const auto& c : cases) {
+    TdxPreviewAutoScrollDirection afterOne = asdNone, afterTwo = asdNone;
+    EXPECT_FALSE(AutoScrollSession(*preview, [&](int n) {
+      QKeyEvent key(QEvent::KeyPress, c.Key, Qt::NoModifier);
+      QApplication::sendEvent(preview.get(), &key);
+      (n == 0 ? afterOne : afterTwo) = preview->AutoScrollDirection();
+      return n == 0;
+    }));
+    // 10 pixels stay inside the indicator (half width 14); 20 leave it.
+    EXPECT_EQ(afterOne, asdNone) << c.Key;
+    EXPECT_EQ(afterTwo, c.Direction) << c.Key;
+  }
+}
+
+TEST(PreviewAutoScroll, EndsWhenTheCaptureGoesElsewhere) {
+  auto preview = MakeSmallPreview(40);
+  QMenu menu;
+  menu.addAction("Elsewhere");
+  EXPECT_TRUE(AutoScrollSession(*preview, [&](int n) {
+    if (n == 0) menu.popup(preview->mapToGlobal(QPoint(10, 10)));  // takes the mouse
+    return true;
+  }));
+  EXPECT_TRUE(menu.isVisible());
+  menu.hide();
 }
 
 TEST(PreviewAutoScroll, MiddleButtonScrollsUntilEscape) {

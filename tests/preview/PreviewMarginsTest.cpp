@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QMenu>
+
 #include <QLocale>
 #include <QScrollBar>
 
@@ -318,6 +320,27 @@ TEST(PreviewHints, HoveringOverAMarginShowsItsHintAfterTheDelay) {
   ASSERT_TRUE(WaitFor([&] { return preview->MarginHintWindow() != nullptr; }));
   preview->active = false;
   EXPECT_TRUE(WaitFor([&] { return preview->MarginHintWindow() == nullptr; }));
+}
+
+TEST(PreviewHints, FocusLossCancelsAPendingHintAndAltOrTheMenuKeyHideAShownOne) {
+  auto preview = MakeLargePreview();
+  preview->move(0, 0);
+  Move(*preview, {149, 300});
+  QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(preview.get(), &out);
+  WaitFor([] { return false; }, 800);
+  EXPECT_EQ(preview->MarginHintWindow(), nullptr);
+  QMenu menu;
+  preview->SetPopupMenu(&menu);  // the menu key hides hints only with a menu to show
+  int y = 300;
+  for (Qt::Key key : {Qt::Key_Alt, Qt::Key_Menu}) {
+    Move(*preview, {400, y});
+    y += 10;
+    Move(*preview, {149, y});
+    ASSERT_TRUE(WaitFor([&] { return preview->MarginHintWindow() != nullptr; })) << key;
+    Key(*preview, key);
+    EXPECT_EQ(preview->MarginHintWindow(), nullptr) << key;
+  }
 }
 
 TEST(PreviewHints, RefusedOrInactiveMarginHintsNeverShow) {

@@ -68,9 +68,13 @@ class TColourCellsLink : public TBasedxReportLink {
 
  public:
   int ReportHeightPx = 2400;
+  // Cells only at the top and at the very bottom, and pages without cells
+  // count as empty.
+  bool EmptyMiddle = false;
   int Paints = 0;
   std::vector<int> PaintZooms;
 
+  bool SupportsEmptyPages() const override { return EmptyMiddle; }
   void ConstructReport(TdxReportCells& cells) override {
     TBasedxReportLink::ConstructReport(cells);
     cells.ClearItems();
@@ -85,7 +89,10 @@ class TColourCellsLink : public TBasedxReportLink {
     };
     add(10, 10, 200, 100, clRed);
     add(300, 10, 100, 100, clLime);
-    for (int y = 400; y + 100 <= ReportHeightPx; y += 400) add(10, y, 100, 100, clBlue);
+    if (EmptyMiddle)
+      add(10, ReportHeightPx - 100, 100, 100, clBlue);
+    else
+      for (int y = 400; y + 100 <= ReportHeightPx; y += 400) add(10, y, 100, 100, clBlue);
   }
   void PaintPage(TCanvas& canvas, const TRect& pageRect, int zoom, int pageIndex) override {
     ++Paints;
@@ -152,6 +159,7 @@ class PreviewWindowTest : public ::testing::Test {
   TdxfmStdPreview* Open(int reportHeight = 2400, TdxMeasurementUnits units = muMillimeters) {
     link_ = new TColourCellsLink;
     link_->ReportHeightPx = reportHeight;
+    link_->EmptyMiddle = emptyMiddle_;
     SetUpPage(link_->PrinterPage(), units);
     TdxfmStdPreview* window = preview_test::ShowPreview(*printer_, link_, component_);
     if (!window) return nullptr;
@@ -179,6 +187,7 @@ class PreviewWindowTest : public ::testing::Test {
   std::vector<std::string> questions_;
   bool answer_ = false;
   int beeps_ = 0;
+  bool emptyMiddle_ = false;
 };
 
 }  // namespace
@@ -1210,4 +1219,266 @@ TEST_F(PreviewWindowTest, CommandErrorsShowInTheErrorBoxAndTheWindowStaysOpen) {
                                                                      {"Ardel Sorvan", "No title today."}}));
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(printer_->PreviewWindow(), window);
+}
+
+// ---- Commands that open a chooser, pressed buttons, application keys, empty pages -----
+
+TEST_F(PreviewWindowTest, BackgroundChosenUnderTheButtonOrAtThePreviewReachesThePrinterPage) {
+  TdxfmStdPreview* window = Open();
+  ASSERT_NE(window, nullptr);
+  struct Call {
+    QPoint At;
+    bool Down;
+    QWidget* Owner;
+  };
+  std::vector<Call> calls;
+  TColor next = clRed;
+  dxPSPreviewWindowDialogs().ChooseBackground = [&](TdxBackground& background, QPoint at, QWidget* owner) {
+    calls.push_back({at, window->ToolButton(pcBackground)->isDown(), owner});
+    background.SetMode(bmBrush);
+    background.SetBrushColor(next);
+    return true;
+  };
+  window->UpdateControls();
+  QToolButton* button = window->ToolButton(pcBackground);
+  ASSERT_TRUE(button && button->isEnabled());
+  const struct {
+    bool FromButton;
+    TColor Color;
+    QPoint At;
+  } cases[] = {{true, clRed, button->mapToGlobal(QPoint(0, button->height()))},
+               {false, clLime, window->PreviewControl()->mapToGlobal(QPoint(0, 0))}};
+  for (const auto& c : cases) {
+    calls.clear();
+    next = c.Color;
+    if (c.FromButton)
+      button->click();
+    else
+      window->Action(pcBackground)->trigger();
+    ASSERT_EQ(calls.size(), 1u) << c.FromButton;
+    EXPECT_EQ(calls[0].At, c.At) << c.FromButton;
+    EXPECT_TRUE(calls[0].Down) << c.FromButton;
+    EXPECT_EQ(calls[0].Owner, window);
+    EXPECT_FALSE(button->isDown());
+    // The palette edits the preview's background; the printer page gets a copy.
+    const TdxBackground& page = link_->RealPrinterPage().Background();
+    EXPECT_NE(static_cast<const void*>(&page), static_cast<const void*>(&window->PreviewControl()->PageBackground()));
+    EXPECT_EQ(page.Mode(), bmBrush) << c.FromButton;
+    EXPECT_EQ(page.Brush().Color, c.Color) << c.FromButton;
+  }
+}
+
+TEST_F(PreviewWindowTest, MultiplePagesChooserOffersWhatFitsAtTheSmallestZoom) {
+  TdxfmStdPreview* window = nullptr;
+  struct {
+    QPoint At;
+    int ButtonHeight = 0, MaxColumns = 0, MaxRows = 0, Columns = 0, Rows = 0;
+    bool Down = false;
+  } seen;
+  dxPSPreviewWindowDialogs().ChoosePages = [&](QPoint at, int buttonHeight, int maxColumns, int maxRows, int& columns,
+                                               int& rows) {
+    seen = {at, buttonHeight, maxColumns, maxRows, columns, rows, window->ToolButton(pcMultiplePages)->isDown()};
+    columns = 2;
+    rows = 2;
+    return true;
+  };
+  window = Open(4400);
+  ASSERT_NE(window, nullptr);
+  QToolButton* button = window->ToolButton(pcMultiplePages);
+  ASSERT_TRUE(button && button->isEnabled());
+  TdxPreview& preview = *window->PreviewControl();
+  const int indent = preview.Indent();
+  const TPoint page = preview.PageSizeInPixels();
+  const int smallest = preview.MinZoomFactor();
+  const int fitColumns = std::max(1, (preview.ClientWidth() - 2 * indent) / (MulDiv(page.X, smallest, 100) + indent));
+  const int fitRows = std::max(1, (preview.ClientHeight() - 2 * indent) / (MulDiv(page.Y, smallest, 100) + indent));
+  button->click();
+  EXPECT_EQ(seen.At, button->mapToGlobal(QPoint(0, button->height())));
+  EXPECT_EQ(seen.ButtonHeight, button->height());
+  EXPECT_TRUE(seen.Down);
+  EXPECT_FALSE(button->isDown());
+  EXPECT_EQ(seen.MaxColumns, fitColumns);
+  EXPECT_EQ(seen.MaxRows, fitRows);
+  EXPECT_GT(seen.MaxColumns, 3);  // the window is wide enough for the initial grid to be capped
+  EXPECT_EQ(seen.Columns, std::min(seen.MaxColumns, 3));
+  EXPECT_EQ(seen.Rows, std::min(seen.MaxRows, 2));
+  EXPECT_EQ(preview.ZoomMode(), pzmPages);
+  EXPECT_EQ(preview.PageXCount(), 2);
+  EXPECT_EQ(preview.PageYCount(), 2);
+}
+
+TEST_F(PreviewWindowTest, LongCommandsPressTheirButtonAndIgnoreASecondStart) {
+  AddPrinter();
+  auto& storage = dxPSReportLinkStorage();
+  storage.IsReportStream = [](TByteView) { return true; };
+  storage.ReadReport = [](TBasedxReportLink&, TByteView) {};
+  storage.WriteReport = [](TBasedxReportLink&, TBytes& data) { data = {'R'}; };
+  TdxfmStdPreview* window = nullptr;
+  TdxPreviewCommand current = pcCommandCount;
+  std::vector<TdxPreviewCommand> again;
+  int calls = 0;
+  bool downInside = false;
+  auto inside = [&] {
+    if (++calls > 1) return;  // a second start got through
+    QToolButton* button = window->ToolButton(current);
+    downInside = button && button->isDown();
+    for (TdxPreviewCommand c : again) window->Action(c)->trigger();
+  };
+  auto& dialogs = dxPSPreviewWindowDialogs();
+  dialogs.LoadReport = [&](QWidget*, const std::string&) -> std::optional<std::string> {
+    inside();
+    return std::nullopt;
+  };
+  dialogs.SaveReport = dialogs.LoadReport;
+  dialogs.Title = [&](TBasedxReportLink&) {
+    inside();
+    return false;
+  };
+  dialogs.CanDesign = [](TBasedxReportLink&) { return true; };
+  dialogs.Design = [&](TCustomdxComponentPrinter&, TBasedxReportLink&) {
+    inside();
+    return false;
+  };
+  dialogs.PrintDialog = true;
+  dxPSSetShowPrintDialog([&](TdxPrintDlgData&) {
+    inside();
+    return false;
+  });
+  window = Open();
+  ASSERT_NE(window, nullptr);
+  const struct {
+    TdxPreviewCommand Command;
+    bool Pressed;
+    std::vector<TdxPreviewCommand> Again;  // started again while it runs, all ignored
+  } cases[] = {
+      {pcLoad, true, {pcLoad}},
+      {pcSave, true, {pcSave}},
+      {pcTitle, false, {pcTitle}},
+      {pcDesign, true, {}},
+      {pcPrintDialog, true, {pcPrintDialog, pcLoad, pcSave, pcTitle}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(window->Action(c.Command)->isEnabled()) << c.Command;
+    current = c.Command;
+    again = c.Again;
+    calls = 0;
+    downInside = false;
+    window->Action(c.Command)->trigger();
+    EXPECT_EQ(calls, 1) << c.Command;
+    EXPECT_EQ(downInside, c.Pressed) << c.Command;
+    if (QToolButton* button = window->ToolButton(c.Command)) EXPECT_FALSE(button->isDown()) << c.Command;
+  }
+  dxPSSetShowPrintDialog({});
+  storage = TdxReportLinkStorage();
+}
+
+TEST_F(PreviewWindowTest, ApplicationCommandKeysPageAndRunTheirCommands) {
+  AddPrinter();
+  auto& storage = dxPSReportLinkStorage();
+  storage.IsReportStream = [](TByteView) { return true; };
+  storage.ReadReport = [](TBasedxReportLink&, TByteView) {};
+  storage.WriteReport = [](TBasedxReportLink&, TBytes& data) { data = {'R'}; };
+  int loads = 0, saves = 0, prints = 0;
+  auto& dialogs = dxPSPreviewWindowDialogs();
+  dialogs.LoadReport = [&](QWidget*, const std::string&) -> std::optional<std::string> {
+    ++loads;
+    return std::nullopt;
+  };
+  dialogs.SaveReport = [&](QWidget*, const std::string&) -> std::optional<std::string> {
+    ++saves;
+    return std::nullopt;
+  };
+  dialogs.PrintDialog = true;
+  dxPSSetShowPrintDialog([&](TdxPrintDlgData&) {
+    ++prints;
+    return false;
+  });
+  TdxfmStdPreview* window = Open(4400);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->PageCount(), 4);
+  TdxPreview& preview = *window->PreviewControl();
+  preview.SetSelectedPageIndex(0);
+  // Keys the preview control does not take go on to its window.
+  auto key = [&](Qt::Key k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(&preview, &press);
+  };
+  const struct {
+    Qt::Key Key;
+    int Selected, Loads, Saves, Prints;
+  } cases[] = {
+      {Qt::Key_Forward, 1, 0, 0, 0},  {Qt::Key_Forward, 2, 0, 0, 0}, {Qt::Key_Back, 1, 0, 0, 0},
+      {Qt::Key_HomePage, 0, 0, 0, 0}, {Qt::Key_Open, 0, 1, 0, 0},    {Qt::Key_Save, 0, 1, 1, 0},
+      {Qt::Key_Print, 0, 1, 1, 1},    {Qt::Key_Help, 0, 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    key(c.Key);
+    EXPECT_EQ(preview.SelectedPageIndex(), c.Selected) << c.Key;
+    EXPECT_EQ(loads, c.Loads) << c.Key;
+    EXPECT_EQ(saves, c.Saves) << c.Key;
+    EXPECT_EQ(prints, c.Prints) << c.Key;
+  }
+  QPointer<QWidget> guard(window);
+  key(Qt::Key_Close);
+  Settle();
+  EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+  EXPECT_EQ(printer_->PreviewWindow(), nullptr);
+  dxPSSetShowPrintDialog({});
+  storage = TdxReportLinkStorage();
+}
+
+TEST_F(PreviewWindowTest, EmptyPagesCannotBeSelectedWhileShown) {
+  emptyMiddle_ = true;
+  TdxfmStdPreview* window = Open(4400);
+  ASSERT_NE(window, nullptr);
+  TdxPreview& preview = *window->PreviewControl();
+  EXPECT_EQ(window->PageCount(), 2);  // hidden at first
+  ASSERT_TRUE(window->Action(pcShowEmptyPages)->isVisible());
+  window->Action(pcShowEmptyPages)->trigger();
+  ASSERT_TRUE(link_->ShowEmptyPages());
+  const int last = window->PageCount() - 1;
+  ASSERT_GE(last, 3);
+  for (int i = 0; i <= last; ++i) ASSERT_EQ(link_->RenderInfo().Page(i).IsEmpty, i > 0 && i < last) << i;
+  preview.SetSelectedPageIndex(0);
+  preview.SetSelectedPageIndex(2);
+  EXPECT_EQ(preview.SelectedPageIndex(), 0);
+  const struct {
+    TdxPreviewCommand Command;
+    int Selected;
+  } moves[] = {{pcNextPage, last}, {pcPrevPage, 0}, {pcLastPage, last}, {pcFirstPage, 0}};
+  for (const auto& m : moves) {
+    window->Action(m.Command)->trigger();
+    EXPECT_EQ(preview.SelectedPageIndex(), m.Selected) << m.Command;
+  }
+  // A click on a thumbnail of an empty page selects nothing either.
+  window->ThumbnailsPreview()->SetSelectedPageIndex(1);
+  EXPECT_EQ(preview.SelectedPageIndex(), 0);
+  EXPECT_EQ(window->ThumbnailsPreview()->SelectedPageIndex(), 0);
+}
+
+TEST_F(PreviewWindowTest, PrintHintIsRenewedAfterThePrintDialog) {
+  HandPrintDevice& device = env_.Device();
+  device.Printers = {{"Hand", true, false}, {"Other", false, false}};
+  device.Descriptions = {HandLetterPrinter("Hand"), HandLetterPrinter("Other")};
+  device.Default = "Hand";
+  device.RefreshPrinters();
+  dxPSPreviewWindowDialogs().PrintDialog = true;
+  int dialogs = 0;
+  dxPSSetShowPrintDialog([&](TdxPrintDlgData&) {
+    ++dialogs;
+    GetPrintDevice().SelectPrinter(1);
+    return false;
+  });
+  TdxfmStdPreview* window = Open();
+  ASSERT_NE(window, nullptr);
+  QToolButton* print = window->ToolButton(pcPrint);
+  EXPECT_EQ(print->toolTip().toStdString(), "Print (Hand)");
+  window->Action(pcPrintDialog)->trigger();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(print->toolTip().toStdString(), "Print (Other)");
+  // Another printer chosen elsewhere is not followed until the next print dialog.
+  GetPrintDevice().SelectPrinter(0);
+  window->UpdateControls();
+  EXPECT_EQ(print->toolTip().toStdString(), "Print (Other)");
+  dxPSSetShowPrintDialog({});
 }

@@ -157,6 +157,18 @@ TEST_F(ZoomDialogTest, WithoutHelpContextOkAndCancelMoveRight) {
   EXPECT_EQ(dialog.Ui().fontPanel->size(), QSize(214, 54));
 }
 
+TEST_F(ZoomDialogTest, WithAHelpContextHelpKeepsTheRightPlace) {
+  const int old = dxZoomDialogHelpContext;
+  dxZoomDialogHelpContext = 7;
+  TfmZoom dialog;
+  dxZoomDialogHelpContext = old;
+  EXPECT_FALSE(dialog.Ui().btnHelp->isHidden());
+  EXPECT_TRUE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);
+  EXPECT_EQ(dialog.Ui().btnOK->x(), 186);
+  EXPECT_EQ(dialog.Ui().btnCancel->x(), 266);
+  EXPECT_EQ(dialog.Ui().btnHelp->x(), 346);
+}
+
 // ---- Radios ------------------------------------------------------------------------
 
 TEST_F(ZoomDialogTest, PercentageRadioAppliesItsZoom) {
