@@ -570,6 +570,22 @@ TEST_F(PrintStyleLinkTest, LinkTakesItsPageFromTheCurrentStyleAndFollowsItsChang
   EXPECT_EQ(link->Calculations(), calculations + 3);
 }
 
+TEST_F(PrintStyleLinkTest, LinkAndStyleTakeEachOthersPage) {
+  TdxPrintStyleManager manager(&owner);
+  TBasedxPrintStyle* style = Add(manager, "A");
+  TBasedxPrintStyle* other = Add(manager, "B");
+  const int left = style->PrinterPage().Margins().Left() + 2000;
+  style->PrinterPage().Margins().SetLeft(left);
+  link->Assign(*style);
+  EXPECT_EQ(link->PrinterPage().Margins().Left(), left);
+  const int top = link->PrinterPage().Margins().Top() + 3000;
+  link->PrinterPage().Margins().SetTop(top);
+  other->Assign(*link);
+  EXPECT_EQ(other->PrinterPage().Margins().Top(), top);
+  EXPECT_EQ(other->PrinterPage().Margins().Left(), left);
+  EXPECT_NE(style->PrinterPage().Margins().Top(), top);
+}
+
 TEST_F(PrintStyleLinkTest, DestroyedManagerLeavesTheLinkWithItsOwnPage) {
   auto manager = std::make_unique<TdxPrintStyleManager>(&owner);
   Add(*manager, "A");
