@@ -320,9 +320,12 @@ TEST_F(ComponentPrinterTest, SettingsAreKeptInTheRegistryOnlyUnderARegistryPath)
     EXPECT_EQ(registry.GetValueNames(), std::vector<std::string>{"0"});  // written anew
     EXPECT_EQ(registry.ReadString("0"), "/tmp/c.prn");
   }
-  // Without a path nothing is read, and nothing is written.
-  dxPSEngine()->RegistryPath.clear();
-  {
+  // Inside a design environment, and without a path, nothing is read and
+  // nothing is written.
+  for (const bool designing : {true, false}) {
+    SCOPED_TRACE(designing ? "designing" : "no path");
+    ScopedValue design(dxPSIsDesignTime, designing);
+    dxPSEngine()->RegistryPath = designing ? path : "";
     TdxComponentPrinter printer;
     named(printer, "yazici");
     EXPECT_TRUE(printer.AutoUpdateDateTime);
