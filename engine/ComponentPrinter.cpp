@@ -569,6 +569,8 @@ void TCustomdxComponentPrinter::ExportPages(TBasedxReportLink* link, const std::
   link = ResolveLink(link);
   if (!link || !callback || !pictureClass) return;
   const bool allPages = !pages.empty() && pages.front() == -1;
+  // Picture classes form no hierarchy (TGraphicClassInfo): being the
+  // metafile class is descending from it.
   const bool asMetafile = pictureClass == TMetafile::Class();
   const TPoint size = link->RealPrinterPage().OrientedPageSizePixels();
   const int width = std::max(size.X, 1), height = std::max(size.Y, 1);

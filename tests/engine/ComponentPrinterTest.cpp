@@ -265,6 +265,11 @@ TEST_F(ComponentPrinterTest, PreviewOptionsHoldTheEnginesHelpFileAndRegistryPath
   o.SetRegistryPath("Software\\Sorvan");
   EXPECT_EQ(dxPSEngine()->HelpFile, "sorvan.help");
   EXPECT_EQ(dxPSEngine()->RegistryPath, "Software\\Sorvan");
+  AddLink(printer);
+  std::string windowHelpFile;
+  FakePreviewWindow::OnExecute = [&](FakePreviewWindow& w, bool) { windowHelpFile = w.HelpFile(); };
+  printer.Preview(true);
+  EXPECT_EQ(windowHelpFile, "sorvan.help");
   dxPSEngine()->HelpFile.clear();
   dxPSEngine()->RegistryPath.clear();
   EXPECT_EQ(o.HelpFile(), "");
@@ -969,6 +974,22 @@ TEST_F(ComponentPrinterTest, HalftoneIsCombinedByAndWithThePage) {
   for (int y = 0; y < 120; ++y)
     for (int x = 0; x < 120; ++x) changed += PixelRGB(image, x, y) != PixelRGB(before, x, y);
   EXPECT_EQ(changed, 0);
+
+  // A black number darkens some pixels and lightens none.
+  printer.PreviewOptions().ThumbnailsOptions.Font.Color = clBlack;
+  {
+    TCanvas canvas(&image);
+    printer.PaintThumbnail(canvas, 0, TRect(60, 60, 60, 60));
+  }
+  int lightened = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const unsigned now = PixelRGB(image, x, y), was = PixelRGB(before, x, y);
+      changed += now != was;
+      lightened += (now & was) != now;
+    }
+  EXPECT_GT(changed, 0);
+  EXPECT_EQ(lightened, 0);
 }
 
 // ---- Export -------------------------------------------------------------------------------------
