@@ -13,7 +13,10 @@
 #include "engine/ReportFile.h"
 #include "preview/PreviewDialogs.h"
 #include "preview/PreviewWindow.h"
+#include "report/EngineSettings.h"
 #include "report/ReportCells.h"
+#include "report/ShapeItems.h"
+#include "report/Singletons.h"
 
 void RegisterPrintingUnits() {
   static bool done = false;
@@ -41,4 +44,10 @@ void RegisterPrintingUnits() {
   dialogs.Title = [](TBasedxReportLink& link) { return link.ShowTitlePropertiesDialog(); };
   dialogs.DateTimeFormats = [](TBasedxReportLink& link) { return link.ShowDateTimeFormatsDialog(); };
   dialogs.PageNumberFormats = [](TBasedxReportLink& link) { return link.ShowPageNumberFormatsDialog(); };
+}
+
+void ShutdownPrintingUnits() {
+  dxPSFinalizeSingletons();
+  dxPSUnregisterShapeClasses();
+  dxPSSaveCustomColors();
 }

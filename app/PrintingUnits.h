@@ -4,3 +4,10 @@
 #pragma once
 
 void RegisterPrintingUnits();
+
+// The end of the program, after the main window is gone and while the
+// application object still exists: the engine's singletons are released in
+// reverse order of creation, the shape classes leave the stream registry in
+// reverse order of registration, and the colour dialog's custom colours are
+// written back.
+void ShutdownPrintingUnits();

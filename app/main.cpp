@@ -10,8 +10,6 @@
 #include "app/MainForm.h"
 #include "platform/Application.h"
 #include "report/EngineSettings.h"
-#include "report/ShapeItems.h"
-#include "report/Singletons.h"
 
 int main(int argc, char** argv) {
   const TCommandLine line = ParseCommandLine(argc, argv);
@@ -41,9 +39,7 @@ int main(int argc, char** argv) {
       OpenStartPicture(form, line);
       code = Application::Run();
     }
-    dxPSFinalizeSingletons();
-    dxPSUnregisterShapeClasses();
-    dxPSSaveCustomColors();
+    ShutdownPrintingUnits();
   }
   return code;
 }

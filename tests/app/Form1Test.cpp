@@ -9,14 +9,20 @@
 #include <QScrollBar>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "app/MainForm.h"
+#include "app/PrintingUnits.h"
 #include "editors/ImageEditor.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Fonts.h"
 #include "platform/MessageDialogs.h"
+#include "platform/Registry.h"
+#include "report/ClassInfo.h"
+#include "report/EngineSettings.h"
 #include "tests/TestSupport.h"
 #include "tests/app/Form1TestSupport.h"
 #include "tests/ModalAnswers.h"
@@ -60,6 +66,21 @@ TEST_F(Form1Test, WindowHasItsStoredLayout) {
   // The calendar reaches below the client area: a vertical scroll bar.
   EXPECT_TRUE(form->ScrollBox()->verticalScrollBar()->isVisible());
   EXPECT_FALSE(form->ScrollBox()->horizontalScrollBar()->isVisible());
+}
+
+// On a high-density screen (a second pass of the test program at a device
+// pixel ratio of 2; skipped in the normal pass) the window keeps its layout
+// in logical pixels and the toolkit draws it at twice the pixels.
+class HighDpiForm1 : public Form1Test {};
+
+TEST_F(HighDpiForm1, LayoutStaysLogicalAndThePhotoAreaDrawsAtTwiceThePixels) {
+  if (qApp->devicePixelRatio() != 2.0) GTEST_SKIP() << "needs a device pixel ratio of 2";
+  EXPECT_EQ(form->size(), QSize(730, 761));
+  EXPECT_EQ(form->cxImage1->geometry(), QRect(16, 0, 670, 506));
+  EXPECT_EQ(form->font().pixelSize(), 11);
+  const QPixmap photo = form->cxImage1->grab();
+  EXPECT_EQ(photo.size(), QSize(1340, 1012));
+  EXPECT_EQ(photo.deviceIndependentSize(), QSizeF(670, 506));
 }
 
 TEST_F(Form1Test, CalendarShowsMay2006WithThe25thSelected) {
@@ -263,4 +284,39 @@ TEST(ApplicationErrorBox, CriticalBoxWithTheTitleAndOkAndNoneForAnAbort) {
   EXPECT_EQ(seen[0].title, "Ardel Sorvan");
   EXPECT_EQ(seen[0].text, "Disk full.");
   EXPECT_EQ(seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+namespace {
+// Runs the program's start registrations and its end steps; answers the number
+// of failed checks, each named on the error output.
+int RunProgramEnd() {
+  int failures = 0;
+  auto check = [&](bool ok, const char* what) {
+    if (!ok) {
+      std::fprintf(stderr, "failed: %s\n", what);
+      ++failures;
+    }
+  };
+  RegisterPrintingUnits();
+  check(dxFindClass("TdxReportCellEllipse") != nullptr, "shapes registered at start");
+  dxPSEngine()->HelpFile = "live.hlp";
+  dxPSCustomColors() = {"ColorA=00FF00"};
+  ShutdownPrintingUnits();
+  check(dxFindClass("TdxReportCellEllipse") == nullptr, "ellipse unregistered");
+  check(dxFindClass("TdxReportCellRoundSquare") == nullptr, "round square unregistered");
+  check(dxFindClass("TdxPSCellFlatBorder") != nullptr, "borders stay registered");
+  check(dxPSEngine()->HelpFile.empty(), "engine released (a new one has no help file)");
+  TRegistry registry;
+  check(registry.OpenKeyReadOnly(dxPSCustomColorsKey) && registry.ReadString("ColorA") == "00FF00",
+        "custom colours written");
+  std::fflush(stderr);
+  return failures;
+}
+}  // namespace
+
+TEST(ProgramEnd, ReleasesTheSingletonsUnregistersTheShapesAndWritesTheCustomColours) {
+  // The end cannot be undone in this process: it runs in a child process of
+  // its own, which exits with the number of failed checks.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(RunProgramEnd()), ::testing::ExitedWithCode(0), "");
 }
