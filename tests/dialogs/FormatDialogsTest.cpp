@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,12 +19,14 @@
 #include <memory>
 
 #include "dialogs/FormatDialogs.h"
+#include "editors/PicturePreview.h"
 #include "engine/ComponentPrinter.h"
 #include "engine/ReportLink.h"
 #include "layout/HeaderFooterFunctions.h"
 #include "layout/UserLocale.h"
 #include "platform/EnumBits.h"
 #include "platform/MessageDialogs.h"
+#include "platform/MetafileRecorder.h"
 #include "platform/Registry.h"
 #include "report/EngineSettings.h"
 #include "report/EngineUtilities.h"
@@ -899,6 +902,30 @@ TEST(ReportPropertiesSheet, ARefusedNameKeepsTheSheetOpenWithTheItemsMessage) {
   EXPECT_EQ(messages.messages[0].kind, TMessageBoxKind::Error);
   EXPECT_EQ(messages.messages[0].text, "A report named \"Budget\" already exists");
   EXPECT_EQ(item.Document.Caption(), "Forecast");
+}
+
+TEST(ReportPropertiesSheet, APreviewPictureCanBeOpenedInThePictureWindow) {
+  TestStorageItem item;
+  {
+    TMetafileRecorder recorder(80, 100);
+    QPainter painter(&recorder);
+    painter.fillRect(QRect(0, 0, 80, 100), Qt::magenta);
+    painter.end();
+    item.Document.Preview().SetEnhancedData(recorder.EnhancedData());
+  }
+  ASSERT_FALSE(item.Document.Preview().Empty());
+  std::vector<std::string> shown;
+  AnswerModal<TdxfmPicturePreview>([&](TdxfmPicturePreview& window) { shown.push_back(window.PanelText(0)); });
+  DialogScope scope([](TCustomdxPSFmtDialog& d) {
+    auto& sheet = As<TdxfmPSReportProperties>(d);
+    EXPECT_TRUE(sheet.Ui().preview->isEnabled());
+    ASSERT_TRUE(sheet.Ui().previewButton->isEnabled());
+    sheet.Ui().previewButton->click();
+    sheet.CancelButton()->click();
+  });
+  EXPECT_FALSE(ReportPropertiesSheet(item));
+  AnswerModal<TdxfmPicturePreview>(nullptr);
+  EXPECT_EQ(shown, std::vector<std::string>{"Width: 80   Height: 100"});
 }
 
 TEST(ReportPropertiesSheet, ReadOnlyItemsAndCancel) {

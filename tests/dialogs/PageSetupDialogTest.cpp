@@ -6,6 +6,7 @@
 // and the background palette.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -155,6 +156,12 @@ int RowOfKind(QListWidget* list, int kind) {
 void Activate(QWidget& w) {
   w.activateWindow();
   for (int i = 0; i < 50 && !w.isActiveWindow(); ++i) QApplication::processEvents();
+}
+
+// The focus is on w or inside it.
+bool FocusIn(QWidget* w) {
+  QWidget* focus = QApplication::focusWidget();
+  return focus && (focus == w || w->isAncestorOf(focus));
 }
 
 struct WarningCall {
@@ -1096,6 +1103,116 @@ TEST_F(PageSetupDialogTest, ACopyBeingMadeCountsAsModified) {
 
 // ---- The report link -------------------------------------------------------------------
 
+// ---- Inch pages, the paper rows, label clicks and the first focus -------------------------
+
+TEST_F(PageSetupDialogTest, InchPagesShowAndTakeInches) {
+  TdxPrinterPage& page = style.PrinterPage();
+  page.SetMeasurementUnits(muInches);
+  page.SetDMPaper(1);
+  page.Margins().SetLeft(750);
+  ASSERT_EQ(page.StoredUnits(), muInches);
+  EXPECT_TRUE(RunDialog(
+      [&](TdxfmPageSetupDialog& w) {
+        EXPECT_EQ(w.Ui().marginBoxes[mbLeft]->LegendText(), "\"");
+        EXPECT_EQ(w.Ui().paperWidth->LegendText(), "\"");
+        EXPECT_DOUBLE_EQ(w.Ui().paperWidth->Value(), 8.5);
+        EXPECT_DOUBLE_EQ(w.Ui().paperHeight->Value(), 11);
+        // The printer's custom sizes (90 .. 400 mm wide) in inches.
+        EXPECT_NEAR(w.Ui().paperWidth->MinValue(), 900 / 254.0, 1e-9);
+        EXPECT_NEAR(w.Ui().paperWidth->MaxValue(), 4000 / 254.0, 1e-9);
+        EXPECT_DOUBLE_EQ(Box(w, mbLeft), 0.75);
+        // An inch page keeps at least 2" between its left and right margins.
+        EXPECT_DOUBLE_EQ(w.Ui().marginBoxes[mbLeft]->MaxValue(), 6.5);
+        SetMargin(w, mbLeft, "1.25");
+        w.Ui().ok->click();
+      },
+      pstMargins));
+  EXPECT_EQ(page.StoredUnits(), muInches);
+  EXPECT_EQ(page.Margins().Left(), 1250);
+}
+
+TEST_F(PageSetupDialogTest, PaperRowsShowTheirIconAndTheNameBesideIt) {
+  RunDialog([&](TdxfmPageSetupDialog& w) {
+    QListWidget* list = w.Ui().paperList;
+    const QRect letter = list->visualItemRect(list->item(RowOfKind(list, 1)));
+    const QRect envelope = list->visualItemRect(list->item(RowOfKind(list, 20)));
+    ASSERT_FALSE(list->item(RowOfKind(list, 1))->isSelected());
+    const QColor window = ColorToQColor(clWindow);
+    // The colours of a row's columns from x to x + width.
+    auto colours = [](const QImage& image, const QRect& row, int x, int width) {
+      std::vector<QRgb> out;
+      for (int cx = x; cx < x + width; ++cx)
+        for (int y = row.top(); y <= row.bottom(); ++y) out.push_back(image.pixel(cx, y) & 0xFFFFFF);
+      return out;
+    };
+    auto firstInk = [&](const QImage& image, const QRect& row, int from) {
+      for (int x = from; x < row.right(); ++x)
+        for (int y = row.top(); y <= row.bottom(); ++y)
+          if ((image.pixel(x, y) & 0xFFFFFF) != (window.rgb() & 0xFFFFFF)) return x;
+      return -1;
+    };
+    for (bool enabled : {true, false}) {
+      list->setEnabled(enabled);
+      const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      // An envelope has its own picture in the 16 pixels after a 2-pixel inset.
+      EXPECT_NE(colours(image, letter, 2, 16), colours(image, envelope, 2, 16)) << enabled;
+      EXPECT_GE(firstInk(image, letter, 0), 2) << enabled;
+      // The name starts 2 pixels after the picture.
+      const int text = firstInk(image, letter, 18);
+      EXPECT_GE(text, 20) << enabled;
+      EXPECT_LE(text, 22) << enabled;
+      const std::vector<QRgb> name = colours(image, letter, 20, letter.width() - 26);
+      auto has = [&](TColor c) {
+        return std::find(name.begin(), name.end(), ColorToQColor(c).rgb() & 0xFFFFFF) != name.end();
+      };
+      EXPECT_EQ(has(clWindowText), enabled);
+      EXPECT_EQ(has(clGrayText), !enabled);
+    }
+    w.CloseWithCancel();
+  });
+}
+
+TEST_F(PageSetupDialogTest, ClickingALabelFocusesItsBoxOrOpensItsList) {
+  RunDialog(
+      [&](TdxfmPageSetupDialog& w) {
+        auto press = [](QWidget* label) {
+          QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(label->mapToGlobal(QPoint(2, 2))),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+          QApplication::sendEvent(label, &e);
+        };
+        for (int box = 0; box < 6; ++box) {
+          w.Ui().cancel->setFocus();
+          press(w.Ui().marginLabels[box]);
+          EXPECT_TRUE(FocusIn(w.Ui().marginBoxes[box])) << box;
+        }
+        w.Ui().tabs->setCurrentIndex(int(pstPage));
+        QApplication::processEvents();
+        w.Ui().cancel->setFocus();
+        press(w.Ui().paperSourceLabel);
+        EXPECT_TRUE(w.Ui().paperSource->view()->isVisible());
+        w.Ui().paperSource->hidePopup();
+        EXPECT_TRUE(FocusIn(w.Ui().paperSource));
+        w.CloseWithCancel();
+      },
+      pstMargins);
+}
+
+TEST_F(PageSetupDialogTest, WithoutAManagerTheTabDecidesTheFirstFocus) {
+  const struct {
+    TdxPageSetupTab Tab;
+    std::function<QWidget*(TdxfmPageSetupDialog&)> Focused;
+  } cases[] = {{pstPage, [](TdxfmPageSetupDialog& w) -> QWidget* { return w.Ui().paperList; }},
+               {pstMargins, [](TdxfmPageSetupDialog& w) -> QWidget* { return w.Ui().marginBoxes[mbTop]; }}};
+  for (const auto& c : cases) {
+    RunDialog(
+        [&](TdxfmPageSetupDialog& w) {
+          EXPECT_TRUE(FocusIn(c.Focused(w))) << c.Tab;
+          w.CloseWithCancel();
+        },
+        c.Tab);
+  }
+}
+
 class PageSetupLinkTest : public PageSetupDialogTest {
  protected:
   void SetUp() override {
@@ -1203,6 +1320,60 @@ TEST(BackgroundPaletteTest, OpensWithTheMatchingButtonDown) {
   EXPECT_FALSE(palette.FillEffectsButton()->isHidden());
   EXPECT_FALSE(palette.MoreColorsButton()->isHidden());
   EXPECT_EQ(palette.height(), 182);
+}
+
+TEST(BackgroundPaletteTest, SwitchesDecideTheRowOfButtonsAndTheHeight) {
+  TdxBackground background;
+  const struct {
+    bool More, Effects;
+    int Height;
+  } cases[] = {{true, true, 182}, {true, false, 156}, {false, true, 156}, {false, false, 120}};
+  for (const auto& c : cases) {
+    TdxBackgroundDlgData options;
+    options.ShowMoreColors = c.More;
+    options.ShowFillEffects = c.Effects;
+    TdxfmColorPalette palette(background, options);
+    EXPECT_EQ(palette.MoreColorsButton()->isHidden(), !c.More) << c.More << c.Effects;
+    EXPECT_EQ(palette.FillEffectsButton()->isHidden(), !c.Effects) << c.More << c.Effects;
+    EXPECT_EQ(palette.height(), c.Height) << c.More << c.Effects;
+    // The first shown button of the row comes 5 pixels below the grid.
+    if (c.More) EXPECT_EQ(palette.MoreColorsButton()->y(), 123);
+    if (c.Effects) EXPECT_EQ(palette.FillEffectsButton()->y(), c.More ? 149 : 123);
+  }
+}
+
+TEST(BackgroundPaletteTest, ButtonsDrawTheirGlyphsAndTheNoFillEdge) {
+  TdxBackground background;
+  auto rgb = [](TColor c) { return ColorToQColor(c).rgb() & 0xFFFFFF; };
+  auto at = [](const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
+  TdxfmColorPalette palette(background, TdxBackgroundDlgData{});
+  // A colour: button face, a button-shadow frame inset by 2, the colour inside.
+  const QImage glyph = palette.ColorButton(16)->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(at(glyph, 0, 0), rgb(clBtnFace));
+  EXPECT_EQ(at(glyph, 2, 2), rgb(clBtnShadow));
+  EXPECT_EQ(at(glyph, 8, 8), rgb(dxPSPaletteColor(16)));
+  // No fill: a black swatch framed in button shadow, beside the text.
+  QToolButton* noFill = palette.NoFillButton();
+  EXPECT_EQ(noFill->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  const QSize swatchSize = noFill->iconSize();
+  EXPECT_EQ(swatchSize, QSize(18, 18));
+  const QImage swatch = noFill->icon().pixmap(swatchSize).toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(at(swatch, 0, 0), rgb(clBtnShadow));
+  EXPECT_EQ(at(swatch, 9, 9), rgb(clBlack));
+  // Its sunken edge, 2 pixels in: shadow above and left, highlight below and right.
+  const QImage button = noFill->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int w = button.width(), h = button.height();
+  EXPECT_EQ(at(button, w / 2, 2), rgb(clBtnShadow));
+  EXPECT_EQ(at(button, 2, h / 2), rgb(clBtnShadow));
+  EXPECT_EQ(at(button, w / 2, h - 3), rgb(clBtnHighlight));
+  EXPECT_EQ(at(button, w - 3, h / 2), rgb(clBtnHighlight));
+  EXPECT_NE(at(button, w / 2, 1), rgb(clBtnShadow));
+
+  TdxBackgroundDlgData plain;
+  plain.NoFillSwatchColor = clNone;
+  TdxfmColorPalette withoutSwatch(background, plain);
+  EXPECT_EQ(withoutSwatch.NoFillButton()->toolButtonStyle(), Qt::ToolButtonTextOnly);
+  EXPECT_TRUE(withoutSwatch.NoFillButton()->icon().isNull());
 }
 
 TEST(BackgroundPaletteTest, StaysInsideTheWorkArea) {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <optional>
 
 #include "dialogs/PrintDialog.h"
@@ -67,6 +68,22 @@ std::vector<Stack> Stacks(const QImage& image) {
   }
   return stacks;
 }
+
+// A style with an options dialog that accepts as told.
+class TDialogOptionsStyle : public TBasedxPrintStyle {
+  DX_CLASS(TDialogOptionsStyle, TBasedxPrintStyle)
+};
+class TDialogOptionsEditor : public TdxPrintStyleOptionsDialog {
+  DX_CLASS(TDialogOptionsEditor, TdxPrintStyleOptionsDialog)
+
+ public:
+  bool Execute(TBasedxPrintStyle&) override {
+    ++Runs;
+    return Accept;
+  }
+  static inline bool Accept = false;
+  static inline int Runs = 0;
+};
 
 class PrintDialogTest : public ::testing::Test {
  protected:
@@ -564,6 +581,28 @@ TEST_F(PrintDialogTest, HandlersOfTheCaller) {
   EXPECT_EQ(calls, (std::vector<std::string>{"show", "drive", "setup", "setup", "setup", "hide"}));
 }
 
+TEST_F(PrintDialogTest, PrinterStateReadErrorsAreShownAndTheFieldsStay) {
+  auto& hand = static_cast<HandPrintDevice&>(Device());
+  records.events.OnPageSetup = [&](QWidget*, bool&, bool*, bool&) {
+    // The printers change meanwhile: the chosen one is gone and none is the
+    // default, so the state can no longer be read.
+    hand.Default = "Nobody";
+    hand.Printers.erase(hand.Printers.begin());
+    EXPECT_ANY_THROW(Device().RefreshPrinters());
+  };
+  Run([&](TdxfmPrintDialog& d) {
+    const std::vector<QLabel*> values = {d.Ui().lblStatusValue, d.Ui().lblTypeValue, d.Ui().lblWhereValue,
+                                         d.Ui().lblCommentValue};
+    for (std::size_t i = 0; i < values.size(); ++i) values[i]->setText("kept " + QString::number(i));
+    d.Ui().btnPageSetup2->click();
+    EXPECT_EQ(g_errors.size(), 1u);
+    for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i]->text(), "kept " + QString::number(i));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.ModalResult(), mrNone);
+    d.Ui().btnCancel->click();
+  });
+}
+
 // ---- Copies and collation -----------------------------------------------------------------
 
 TEST(PrintDialogCollation, PictureStacks) {
@@ -893,6 +932,63 @@ TEST_F(PrintDialogStylesTest, WithoutTheStylesOptionThereIsNoPanel) {
     EXPECT_TRUE(d.Ui().pnlPrintStyles->isHidden());
     // The style manager takes the place of the page setup handler.
     EXPECT_TRUE(d.Ui().btnPageSetup2->isHidden());
+    d.Ui().btnCancel->click();
+  });
+}
+
+TEST_F(PrintDialogStylesTest, DefineStylesRefillsTheListAndAPreviewChoiceConfirms) {
+  int defines = 0;
+  dxPSPrintStyleDialogs().DefinePrintStyles = [&](TdxPrintStyleManager& m, bool* previewChosen, bool*) {
+    ++defines;
+    m.Styles(0)->SetStyleCaption("Renamed " + std::to_string(defines));
+    if (defines == 2 && previewChosen) *previewChosen = true;
+    return true;
+  };
+  EXPECT_TRUE(Run([&](TdxfmPrintDialog& d) {
+    d.Ui().btnDefineStyles->click();
+    EXPECT_EQ(d.Ui().lbxPrintStyles->item(0)->text(), "Renamed 1");
+    EXPECT_EQ(d.Ui().btnCancel->text(), "Close");
+    EXPECT_EQ(d.ModalResult(), mrNone);
+    d.Ui().btnDefineStyles->click();  // the preview is asked for
+    EXPECT_EQ(d.ModalResult(), mrOk);
+  }));
+  EXPECT_EQ(defines, 2);
+  EXPECT_TRUE(records.data.Requested);
+}
+
+TEST_F(PrintDialogStylesTest, StyleOptionsAreOfferedForAStyleThatHasThem) {
+  RegisterPrintStyleClass(TDialogOptionsStyle::StaticClass(), TDialogOptionsEditor::StaticClass());
+  TBasedxPrintStyle* withOptions = manager->AddStyle(TDialogOptionsStyle::StaticClass());
+  withOptions->SetStyleCaption("Options");
+  manager->SetCurrentStyle(withOptions);
+  TDialogOptionsEditor::Runs = 0;
+  Run([&](TdxfmPrintDialog& d) {
+    ASSERT_EQ(d.Ui().lbxPrintStyles->currentRow(), 2);
+    EXPECT_FALSE(d.Ui().btnStyleOptions->isHidden());
+    EXPECT_TRUE(d.Ui().btnStyleOptions->isEnabled());
+    const struct {
+      bool Accept;
+      const char* Cancel;
+    } edits[] = {{false, "Cancel"}, {true, "Close"}};
+    for (const auto& e : edits) {
+      TDialogOptionsEditor::Accept = e.Accept;
+      d.Ui().btnStyleOptions->click();
+      EXPECT_EQ(d.Ui().btnCancel->text().toStdString(), e.Cancel);
+    }
+    EXPECT_EQ(TDialogOptionsEditor::Runs, 2);
+    // A style without options hides the button again.
+    d.Ui().lbxPrintStyles->setCurrentRow(0);
+    EXPECT_TRUE(d.Ui().btnStyleOptions->isHidden());
+    d.Ui().btnCancel->click();
+  });
+  UnregisterPrintStyleClass(TDialogOptionsStyle::StaticClass(), TDialogOptionsEditor::StaticClass());
+}
+
+TEST_F(PrintDialogStylesTest, TheGroupsAcceleratorFocusesTheStyleList) {
+  Run([&](TdxfmPrintDialog& d) {
+    d.Ui().btnOK->setFocus();
+    QTest::keyClick(&d, Qt::Key_Y, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), d.Ui().lbxPrintStyles);
     d.Ui().btnCancel->click();
   });
 }
