@@ -173,6 +173,11 @@ std::string GraphicExtension(TGraphicClass cls) {
   return std::string();
 }
 
+// The graphic classes are the four built-in ones, bitmap first, followed by
+// the classes of the registered picture file kinds: a new picture class comes
+// into the program only with its file kind (TPicture::RegisterFileFormat),
+// so that registration is the one way to add a class, and a class already
+// known is found first.
 TGraphicClass FindGraphicClass(const std::string& className) {
   for (TGraphicClass cls : {TBitmap::Class(), TIcon::Class(), TMetafile::Class(), TJPEGImage::Class()})
     if (SameText(cls->ClassName, className)) return cls;
