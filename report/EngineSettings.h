@@ -22,7 +22,9 @@ class TdxPSEngine : public TBasedxPSSingleton {
  public:
   std::string DesignTimeRegistryPath;
   std::string HelpFile;
-  unsigned char FormLook = 0;  // 1 and 3 select flat frames for the engine's small windows
+  // 0 gives the engine's small windows (the page chooser) their standard
+  // frames, any other value flat ones.
+  unsigned char FormLook = 0;
   std::string RegistryPath;
   bool SaveFormLayouts = true;
   bool UseThemes = true;
