@@ -221,29 +221,29 @@ TStandarddxReportLinkDesignWindow::TStandarddxReportLinkDesignWindow() {
     button->setObjectName(name);
     return button;
   };
-  btnTitleProperties_ = make("btnTitleProperties");
-  btnRestoreOriginal_ = make("btnRestoreOriginal");
-  btnRestoreDefaults_ = make("btnRestoreDefaults");
-  btnOK_ = make("btnOK");
-  btnCancel_ = make("btnCancel");
-  btnApply_ = make("btnApply");
-  btnHelp_ = make("btnHelp");
-  btnOK_->setDefault(true);
-  setTabOrder(btnTitleProperties_, btnRestoreOriginal_);
-  setTabOrder(btnRestoreOriginal_, btnRestoreDefaults_);
-  setTabOrder(btnRestoreDefaults_, btnOK_);
-  setTabOrder(btnOK_, btnCancel_);
-  setTabOrder(btnCancel_, btnApply_);
-  setTabOrder(btnApply_, btnHelp_);
-  btnRestoreOriginal_->hide();
-  btnRestoreDefaults_->hide();
+  ui_.btnTitleProperties = make("btnTitleProperties");
+  ui_.btnRestoreOriginal = make("btnRestoreOriginal");
+  ui_.btnRestoreDefaults = make("btnRestoreDefaults");
+  ui_.btnOK = make("btnOK");
+  ui_.btnCancel = make("btnCancel");
+  ui_.btnApply = make("btnApply");
+  ui_.btnHelp = make("btnHelp");
+  ui_.btnOK->setDefault(true);
+  setTabOrder(ui_.btnTitleProperties, ui_.btnRestoreOriginal);
+  setTabOrder(ui_.btnRestoreOriginal, ui_.btnRestoreDefaults);
+  setTabOrder(ui_.btnRestoreDefaults, ui_.btnOK);
+  setTabOrder(ui_.btnOK, ui_.btnCancel);
+  setTabOrder(ui_.btnCancel, ui_.btnApply);
+  setTabOrder(ui_.btnApply, ui_.btnHelp);
+  ui_.btnRestoreOriginal->hide();
+  ui_.btnRestoreDefaults->hide();
 
-  connect(btnOK_, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-  connect(btnCancel_, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-  connect(btnApply_, &QPushButton::clicked, this, [this] { Apply(); });
-  connect(btnTitleProperties_, &QPushButton::clicked, this, [this] { DoTitleProperties(); });
-  connect(btnRestoreOriginal_, &QPushButton::clicked, this, [this] { DoRestoreOriginal(); });
-  connect(btnRestoreDefaults_, &QPushButton::clicked, this, [this] { DoRestoreDefaults(); });
+  connect(ui_.btnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+  connect(ui_.btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  connect(ui_.btnApply, &QPushButton::clicked, this, [this] { Apply(); });
+  connect(ui_.btnTitleProperties, &QPushButton::clicked, this, [this] { DoTitleProperties(); });
+  connect(ui_.btnRestoreOriginal, &QPushButton::clicked, this, [this] { DoRestoreOriginal(); });
+  connect(ui_.btnRestoreDefaults, &QPushButton::clicked, this, [this] { DoRestoreDefaults(); });
 }
 
 void TStandarddxReportLinkDesignWindow::EndUpdateControls() {
@@ -252,18 +252,18 @@ void TStandarddxReportLinkDesignWindow::EndUpdateControls() {
 
 void TStandarddxReportLinkDesignWindow::LoadStrings() {
   TAbstractdxReportLinkDesignWindow::LoadStrings();
-  btnTitleProperties_->setText(ToQ(txt::TitleProperties));
-  btnRestoreOriginal_->setText(ToQ(txt::RestoreOriginal));
-  btnRestoreDefaults_->setText(ToQ(txt::RestoreDefaults));
-  btnOK_->setText(ToQ(txt::OK));
-  btnCancel_->setText(ToQ(txt::Cancel));
-  btnApply_->setText(ToQ(txt::Apply));
-  btnHelp_->setText(ToQ(txt::Help));
-  btnHelp_->setVisible(HelpContext() != 0);
+  ui_.btnTitleProperties->setText(ToQ(txt::TitleProperties));
+  ui_.btnRestoreOriginal->setText(ToQ(txt::RestoreOriginal));
+  ui_.btnRestoreDefaults->setText(ToQ(txt::RestoreDefaults));
+  ui_.btnOK->setText(ToQ(txt::OK));
+  ui_.btnCancel->setText(ToQ(txt::Cancel));
+  ui_.btnApply->setText(ToQ(txt::Apply));
+  ui_.btnHelp->setText(ToQ(txt::Help));
+  ui_.btnHelp->setVisible(HelpContext() != 0);
   const bool designTime = dxPSIsDesignTime;
-  btnTitleProperties_->setVisible(!designTime && ReportLink() && ReportLink()->CanChangeTitle());
-  btnRestoreOriginal_->setVisible(designTime);
-  btnRestoreDefaults_->setVisible(designTime);
+  ui_.btnTitleProperties->setVisible(!designTime && ReportLink() && ReportLink()->CanChangeTitle());
+  ui_.btnRestoreOriginal->setVisible(designTime);
+  ui_.btnRestoreDefaults->setVisible(designTime);
   LayoutButtons();
 }
 
@@ -273,16 +273,16 @@ void TStandarddxReportLinkDesignWindow::LayoutButtons() {
   // From right to left; without a help context OK, Cancel and Apply take
   // the places one further right.
   int right = width() - margin;
-  QPushButton* order[] = {btnHelp_, btnApply_, btnCancel_, btnOK_};
+  QPushButton* order[] = {ui_.btnHelp, ui_.btnApply, ui_.btnCancel, ui_.btnOK};
   for (QPushButton* button : order) {
-    if (button == btnHelp_ && HelpContext() == 0) continue;
+    if (button == ui_.btnHelp && HelpContext() == 0) continue;
     button->setGeometry(right - kButtonWidth, top, kButtonWidth, kButtonHeight);
     right -= kButtonWidth + kButtonsGap;
   }
-  if (HelpContext() == 0) btnHelp_->setGeometry(width() - margin - kButtonWidth, top, kButtonWidth, kButtonHeight);
-  btnTitleProperties_->setGeometry(margin, top, kWideButtonWidth, kButtonHeight);
-  btnRestoreOriginal_->setGeometry(margin, top, kWideButtonWidth, kButtonHeight);
-  btnRestoreDefaults_->setGeometry(margin + kWideButtonWidth + kButtonsGap, top, kWideButtonWidth, kButtonHeight);
+  if (HelpContext() == 0) ui_.btnHelp->setGeometry(width() - margin - kButtonWidth, top, kButtonWidth, kButtonHeight);
+  ui_.btnTitleProperties->setGeometry(margin, top, kWideButtonWidth, kButtonHeight);
+  ui_.btnRestoreOriginal->setGeometry(margin, top, kWideButtonWidth, kButtonHeight);
+  ui_.btnRestoreDefaults->setGeometry(margin + kWideButtonWidth + kButtonsGap, top, kWideButtonWidth, kButtonHeight);
 }
 
 QRect TStandarddxReportLinkDesignWindow::ClientAreaAboveButtons() const {
@@ -308,8 +308,8 @@ bool TStandarddxReportLinkDesignWindow::CanApply() const {
 }
 
 void TStandarddxReportLinkDesignWindow::UpdateControlsState() {
-  btnApply_->setEnabled(CanApply());
-  btnTitleProperties_->setEnabled(!IsLinkEmbedded());
+  ui_.btnApply->setEnabled(CanApply());
+  ui_.btnTitleProperties->setEnabled(!IsLinkEmbedded());
 }
 
 void TStandarddxReportLinkDesignWindow::Apply() {
@@ -521,6 +521,8 @@ constexpr int kFormHeight = 342;
 }  // namespace
 
 TdxfmCustomContainerDesignWindow::TdxfmCustomContainerDesignWindow() {
+  // The button row is the base window's; Ui() names it with the rest.
+  static_cast<TStandarddxReportLinkDesignWindow::Controls&>(ui_) = TStandarddxReportLinkDesignWindow::Ui();
   setObjectName("TDXFMCUSTOMCONTAINERDESIGNWINDOW");
   QFont formFont("Tahoma");
   formFont.setPixelSize(11);
@@ -528,61 +530,64 @@ TdxfmCustomContainerDesignWindow::TdxfmCustomContainerDesignWindow() {
   setMinimumSize(kFormWidth, kFormHeight);
   resize(kFormWidth, kFormHeight);
 
-  pageControl_ = new QTabWidget(this);
-  pageControl_->setObjectName("PageControl1");
-  pageControl_->setGeometry(ClientAreaAboveButtons());
+  ui_.PageControl1 = new QTabWidget(this);
+  ui_.PageControl1->setObjectName("PageControl1");
+  ui_.PageControl1->setGeometry(ClientAreaAboveButtons());
   auto sheet = [this](const char* name) {
     auto* page = new QWidget;
     page->setObjectName(name);
-    pageControl_->addTab(page, QString());
+    ui_.PageControl1->addTab(page, QString());
     return page;
   };
-  tshOptions_ = sheet("tshOptions");
-  tshReportLinks_ = sheet("tshReportLinks");
-  tshControls_ = sheet("tshControls");
-  tshHiddenControls_ = sheet("tshHiddenControls");
-  const int pageWidth = pageControl_->width() - 8;
-  const int pageHeight = pageControl_->height() - 32;
+  ui_.tshOptions = sheet("tshOptions");
+  ui_.tshReportLinks = sheet("tshReportLinks");
+  ui_.tshControls = sheet("tshControls");
+  ui_.tshHiddenControls = sheet("tshHiddenControls");
+  const int pageWidth = ui_.PageControl1->width() - 8;
+  const int pageHeight = ui_.PageControl1->height() - 32;
 
   // Options: three groups, each headed by its label, a picture and a line.
-  MakeGroupHeader(tshOptions_, txt::Transparents, 0, 8, pageWidth - 16);
-  chbxTransparentRoot_ = MakeCheckBox(tshOptions_, txt::TransparentRoot, 32, 30, tagTransparentRoot, true);
-  chbxTransparentControls_ = MakeCheckBox(tshOptions_, txt::TransparentControls, 32, 50, tagTransparentControls, true);
-  chbxTransparentContainers_ =
-      MakeCheckBox(tshOptions_, txt::TransparentContainers, 32, 70, tagTransparentContainers, true);
-  chbxTransparentGraphics_ = MakeCheckBox(tshOptions_, txt::TransparentGraphics, 32, 90, tagTransparentGraphics, true);
-  chbxTransparentGroups_ = MakeCheckBox(tshOptions_, txt::TransparentGroups, 200, 30, -1, true);
-  chbxTransparentItems_ = MakeCheckBox(tshOptions_, txt::TransparentItems, 200, 50, -1, true);
-  chbxTransparentGroups_->hide();
-  chbxTransparentItems_->hide();
+  MakeGroupHeader(ui_.tshOptions, txt::Transparents, 0, 8, pageWidth - 16);
+  ui_.chbxTransparentRoot = MakeCheckBox(ui_.tshOptions, txt::TransparentRoot, 32, 30, tagTransparentRoot, true);
+  ui_.chbxTransparentControls =
+      MakeCheckBox(ui_.tshOptions, txt::TransparentControls, 32, 50, tagTransparentControls, true);
+  ui_.chbxTransparentContainers =
+      MakeCheckBox(ui_.tshOptions, txt::TransparentContainers, 32, 70, tagTransparentContainers, true);
+  ui_.chbxTransparentGraphics =
+      MakeCheckBox(ui_.tshOptions, txt::TransparentGraphics, 32, 90, tagTransparentGraphics, true);
+  ui_.chbxTransparentGroups = MakeCheckBox(ui_.tshOptions, txt::TransparentGroups, 200, 30, -1, true);
+  ui_.chbxTransparentItems = MakeCheckBox(ui_.tshOptions, txt::TransparentItems, 200, 50, -1, true);
+  ui_.chbxTransparentGroups->hide();
+  ui_.chbxTransparentItems->hide();
 
-  MakeGroupHeader(tshOptions_, txt::Pagination, 1, 118, pageWidth - 16);
-  chbxPaginateByControlDetails_ =
-      MakeCheckBox(tshOptions_, txt::PaginateByControlDetails, 32, 140, tagPaginateByControlDetails, false);
-  chbxPaginateByControls_ = MakeCheckBox(tshOptions_, txt::PaginateByControls, 32, 160, tagPaginateByControls, false);
-  chbxPaginateByGroups_ = MakeCheckBox(tshOptions_, txt::PaginateByGroups, 200, 140, -1, false);
-  chbxPaginateByItems_ = MakeCheckBox(tshOptions_, txt::PaginateByItems, 200, 160, -1, false);
-  chbxPaginateByGroups_->hide();
-  chbxPaginateByItems_->hide();
+  MakeGroupHeader(ui_.tshOptions, txt::Pagination, 1, 118, pageWidth - 16);
+  ui_.chbxPaginateByControlDetails =
+      MakeCheckBox(ui_.tshOptions, txt::PaginateByControlDetails, 32, 140, tagPaginateByControlDetails, false);
+  ui_.chbxPaginateByControls =
+      MakeCheckBox(ui_.tshOptions, txt::PaginateByControls, 32, 160, tagPaginateByControls, false);
+  ui_.chbxPaginateByGroups = MakeCheckBox(ui_.tshOptions, txt::PaginateByGroups, 200, 140, -1, false);
+  ui_.chbxPaginateByItems = MakeCheckBox(ui_.tshOptions, txt::PaginateByItems, 200, 160, -1, false);
+  ui_.chbxPaginateByGroups->hide();
+  ui_.chbxPaginateByItems->hide();
 
-  sizeGroup_ = new QWidget(tshOptions_);
-  sizeGroup_->setObjectName("SizeGroup");
-  sizeGroup_->setGeometry(0, 188, pageWidth, 50);
-  MakeGroupHeader(sizeGroup_, txt::Size, 2, 0, pageWidth - 16);
-  chbxAutoWidth_ = MakeCheckBox(sizeGroup_, txt::AutoWidth, 32, 22, -1, false);
-  sizeGroup_->hide();
+  ui_.SizeGroup = new QWidget(ui_.tshOptions);
+  ui_.SizeGroup->setObjectName("SizeGroup");
+  ui_.SizeGroup->setGeometry(0, 188, pageWidth, 50);
+  MakeGroupHeader(ui_.SizeGroup, txt::Size, 2, 0, pageWidth - 16);
+  ui_.chbxAutoWidth = MakeCheckBox(ui_.SizeGroup, txt::AutoWidth, 32, 22, -1, false);
+  ui_.SizeGroup->hide();
 
   // Aggregated links.
   const int sideLeft = pageWidth - 8 - 95;
-  lbxLinks_ = new QListWidget(tshReportLinks_);
-  lbxLinks_->setObjectName("lbxLinks");
-  lbxLinks_->setGeometry(8, 8, sideLeft - 16, pageHeight - 16);
-  btnDesign_ = new QPushButton(tshReportLinks_);
-  btnDesign_->setObjectName("btnDesign");
-  btnDesign_->setGeometry(sideLeft, 8, 95, kButtonHeight);
-  connect(lbxLinks_, &QListWidget::currentRowChanged, this, [this] { UpdateControlsState(); });
-  connect(lbxLinks_, &QListWidget::itemDoubleClicked, this, [this] { DesignSelectedLink(); });
-  connect(btnDesign_, &QPushButton::clicked, this, [this] { DesignSelectedLink(); });
+  ui_.lbxLinks = new QListWidget(ui_.tshReportLinks);
+  ui_.lbxLinks->setObjectName("lbxLinks");
+  ui_.lbxLinks->setGeometry(8, 8, sideLeft - 16, pageHeight - 16);
+  ui_.btnDesign = new QPushButton(ui_.tshReportLinks);
+  ui_.btnDesign->setObjectName("btnDesign");
+  ui_.btnDesign->setGeometry(sideLeft, 8, 95, kButtonHeight);
+  connect(ui_.lbxLinks, &QListWidget::currentRowChanged, this, [this] { UpdateControlsState(); });
+  connect(ui_.lbxLinks, &QListWidget::itemDoubleClicked, this, [this] { DesignSelectedLink(); });
+  connect(ui_.btnDesign, &QPushButton::clicked, this, [this] { DesignSelectedLink(); });
 
   // The two control trees.
   auto makeTree = [&](QWidget* page, const char* name, const char* checkAllName, const char* expandAllName,
@@ -602,39 +607,41 @@ TdxfmCustomContainerDesignWindow::TdxfmCustomContainerDesignWindow() {
     connect(expandAll, &QPushButton::clicked, this, [this, tree] { ExpandAll(tree); });
     return tree;
   };
-  tvControls_ = makeTree(tshControls_, "tvControls", "btnControlsCheckAll", "btnControlsExpandAll",
-                         btnControlsCheckAll_, btnControlsExpandAll_);
-  tvHiddenControls_ = makeTree(tshHiddenControls_, "tvHiddenControls", "btnHiddenControlsCheckAll",
-                               "btnHiddenControlsExpandAll", btnHiddenControlsCheckAll_, btnHiddenControlsExpandAll_);
+  ui_.tvControls = makeTree(ui_.tshControls, "tvControls", "btnControlsCheckAll", "btnControlsExpandAll",
+                            ui_.btnControlsCheckAll, ui_.btnControlsExpandAll);
+  ui_.tvHiddenControls = makeTree(ui_.tshHiddenControls, "tvHiddenControls", "btnHiddenControlsCheckAll",
+                                  "btnHiddenControlsExpandAll", ui_.btnHiddenControlsCheckAll,
+                                  ui_.btnHiddenControlsExpandAll);
 
   // The pop-up menu of the trees.
-  pmControls_ = new QMenu(this);
-  pmControls_->setObjectName("pmControls");
-  miCheckAll_ = pmControls_->addAction(QString());
-  pmControls_->addSeparator();
-  miCheckStandard_ = pmControls_->addAction(QString());
-  miUncheckStandard_ = pmControls_->addAction(QString());
-  miStandardSeparator_ = pmControls_->addSeparator();
-  miCheckAllChildren_ = pmControls_->addAction(QString());
-  miUncheckAllChildren_ = pmControls_->addAction(QString());
-  pmControls_->addSeparator();
-  miExpandAll_ = pmControls_->addAction(QString());
-  miCheckStandard_->setVisible(false);
-  miUncheckStandard_->setVisible(false);
-  miStandardSeparator_->setVisible(false);
-  connect(miCheckAll_, &QAction::triggered, this, [this] { CheckAll(menuTree_); });
-  connect(miCheckStandard_, &QAction::triggered, this, [this] { SetStandardControlsChecked(true); });
-  connect(miUncheckStandard_, &QAction::triggered, this, [this] { SetStandardControlsChecked(false); });
-  connect(miCheckAllChildren_, &QAction::triggered, this, [this] {
+  ui_.pmControls = new QMenu(this);
+  ui_.pmControls->setObjectName("pmControls");
+  ui_.miControlsCheckAll = ui_.pmControls->addAction(QString());
+  ui_.pmControls->addSeparator();
+  ui_.miControlsCheckStandardControls = ui_.pmControls->addAction(QString());
+  ui_.miControlsUncheckStandardControls = ui_.pmControls->addAction(QString());
+  ui_.miControlsStandardSeparator = ui_.pmControls->addSeparator();
+  ui_.miControlsCheckAllChildren = ui_.pmControls->addAction(QString());
+  ui_.miControlsUncheckAllChildren = ui_.pmControls->addAction(QString());
+  ui_.pmControls->addSeparator();
+  ui_.miControlsExpandAll = ui_.pmControls->addAction(QString());
+  ui_.miControlsCheckStandardControls->setVisible(false);
+  ui_.miControlsUncheckStandardControls->setVisible(false);
+  ui_.miControlsStandardSeparator->setVisible(false);
+  connect(ui_.miControlsCheckAll, &QAction::triggered, this, [this] { CheckAll(menuTree_); });
+  connect(ui_.miControlsCheckStandardControls, &QAction::triggered, this, [this] { SetStandardControlsChecked(true); });
+  connect(ui_.miControlsUncheckStandardControls, &QAction::triggered, this,
+          [this] { SetStandardControlsChecked(false); });
+  connect(ui_.miControlsCheckAllChildren, &QAction::triggered, this, [this] {
     if (menuTree_) SetNodeStateRecursive(menuTree_, menuTree_->currentItem(), TdxNodeObject::Checked);
   });
-  connect(miUncheckAllChildren_, &QAction::triggered, this, [this] {
+  connect(ui_.miControlsUncheckAllChildren, &QAction::triggered, this, [this] {
     if (menuTree_) SetNodeStateRecursive(menuTree_, menuTree_->currentItem(), TdxNodeObject::Unchecked);
   });
-  connect(miExpandAll_, &QAction::triggered, this, [this] { ExpandAll(menuTree_); });
-  connect(pmControls_, &QMenu::aboutToShow, this, [this] { UpdateControlsMenu(menuTree_); });
+  connect(ui_.miControlsExpandAll, &QAction::triggered, this, [this] { ExpandAll(menuTree_); });
+  connect(ui_.pmControls, &QMenu::aboutToShow, this, [this] { UpdateControlsMenu(menuTree_); });
 
-  connect(pageControl_, &QTabWidget::currentChanged, this, [this](int index) { PageChanged(index); });
+  connect(ui_.PageControl1, &QTabWidget::currentChanged, this, [this](int index) { PageChanged(index); });
 }
 
 TdxfmCustomContainerDesignWindow::~TdxfmCustomContainerDesignWindow() = default;
@@ -681,32 +688,32 @@ QCheckBox* TdxfmCustomContainerDesignWindow::MakeCheckBox(QWidget* parent, const
 }
 
 bool TdxfmCustomContainerDesignWindow::IsTabVisible(QWidget* sheet) const {
-  const int index = pageControl_->indexOf(sheet);
-  return index >= 0 && pageControl_->isTabVisible(index);
+  const int index = ui_.PageControl1->indexOf(sheet);
+  return index >= 0 && ui_.PageControl1->isTabVisible(index);
 }
 
 void TdxfmCustomContainerDesignWindow::ActivateTab(QWidget* sheet) {
-  if (IsTabVisible(sheet)) pageControl_->setCurrentWidget(sheet);
+  if (IsTabVisible(sheet)) ui_.PageControl1->setCurrentWidget(sheet);
 }
 
 // ---- Texts and values ----
 
 void TdxfmCustomContainerDesignWindow::LoadStrings() {
   TStandarddxReportLinkDesignWindow::LoadStrings();
-  pageControl_->setGeometry(ClientAreaAboveButtons());
-  pageControl_->setTabText(pageControl_->indexOf(tshOptions_), ToQ(txt::TabOptions));
-  pageControl_->setTabText(pageControl_->indexOf(tshReportLinks_), ToQ(txt::TabReportLinks));
-  pageControl_->setTabText(pageControl_->indexOf(tshControls_), ToQ(txt::TabControls));
-  pageControl_->setTabText(pageControl_->indexOf(tshHiddenControls_), ToQ(txt::TabHiddenControls));
-  btnDesign_->setText(ToQ(txt::Design));
-  for (QPushButton* b : {btnControlsCheckAll_, btnHiddenControlsCheckAll_}) b->setText(ToQ(txt::CheckAll));
-  for (QPushButton* b : {btnControlsExpandAll_, btnHiddenControlsExpandAll_}) b->setText(ToQ(txt::ExpandAll));
-  miCheckAll_->setText(ToQ(txt::CheckAll));
-  miCheckStandard_->setText(ToQ(txt::CheckStandardControls));
-  miUncheckStandard_->setText(ToQ(txt::UncheckStandardControls));
-  miCheckAllChildren_->setText(ToQ(txt::CheckAllChildren));
-  miUncheckAllChildren_->setText(ToQ(txt::UncheckAllChildren));
-  miExpandAll_->setText(ToQ(txt::ExpandAll));
+  ui_.PageControl1->setGeometry(ClientAreaAboveButtons());
+  ui_.PageControl1->setTabText(ui_.PageControl1->indexOf(ui_.tshOptions), ToQ(txt::TabOptions));
+  ui_.PageControl1->setTabText(ui_.PageControl1->indexOf(ui_.tshReportLinks), ToQ(txt::TabReportLinks));
+  ui_.PageControl1->setTabText(ui_.PageControl1->indexOf(ui_.tshControls), ToQ(txt::TabControls));
+  ui_.PageControl1->setTabText(ui_.PageControl1->indexOf(ui_.tshHiddenControls), ToQ(txt::TabHiddenControls));
+  ui_.btnDesign->setText(ToQ(txt::Design));
+  for (QPushButton* b : {ui_.btnControlsCheckAll, ui_.btnHiddenControlsCheckAll}) b->setText(ToQ(txt::CheckAll));
+  for (QPushButton* b : {ui_.btnControlsExpandAll, ui_.btnHiddenControlsExpandAll}) b->setText(ToQ(txt::ExpandAll));
+  ui_.miControlsCheckAll->setText(ToQ(txt::CheckAll));
+  ui_.miControlsCheckStandardControls->setText(ToQ(txt::CheckStandardControls));
+  ui_.miControlsUncheckStandardControls->setText(ToQ(txt::UncheckStandardControls));
+  ui_.miControlsCheckAllChildren->setText(ToQ(txt::CheckAllChildren));
+  ui_.miControlsUncheckAllChildren->setText(ToQ(txt::UncheckAllChildren));
+  ui_.miControlsExpandAll->setText(ToQ(txt::ExpandAll));
 }
 
 void TdxfmCustomContainerDesignWindow::LoadValues() {
@@ -715,23 +722,23 @@ void TdxfmCustomContainerDesignWindow::LoadValues() {
   hiddenControlsChanged_ = false;
   LoadAggregatedLinks();
   if (TdxCustomContainerReportLink* link = ContainerLink()) {
-    chbxPaginateByControlDetails_->setChecked(link->OptionsPagination().ControlDetails());
-    chbxPaginateByControls_->setChecked(link->OptionsPagination().Controls());
-    chbxTransparentContainers_->setChecked(link->OptionsTransparent().Containers());
-    chbxTransparentControls_->setChecked(link->OptionsTransparent().Controls());
-    chbxTransparentRoot_->setChecked(link->OptionsTransparent().Root());
-    chbxTransparentGraphics_->setChecked(link->OptionsTransparent().Graphics());
+    ui_.chbxPaginateByControlDetails->setChecked(link->OptionsPagination().ControlDetails());
+    ui_.chbxPaginateByControls->setChecked(link->OptionsPagination().Controls());
+    ui_.chbxTransparentContainers->setChecked(link->OptionsTransparent().Containers());
+    ui_.chbxTransparentControls->setChecked(link->OptionsTransparent().Controls());
+    ui_.chbxTransparentRoot->setChecked(link->OptionsTransparent().Root());
+    ui_.chbxTransparentGraphics->setChecked(link->OptionsTransparent().Graphics());
   }
   UpdateTabsVisibility();
 }
 
 void TdxfmCustomContainerDesignWindow::AfterInitialize() {
   // The tab that was active when a window of this kind was last used.
-  QWidget* remembered = pageControl_->widget(RememberedActivePage());
+  QWidget* remembered = ui_.PageControl1->widget(RememberedActivePage());
   if (remembered && IsTabVisible(remembered))
-    pageControl_->setCurrentWidget(remembered);
-  else if (!IsTabVisible(pageControl_->currentWidget()))
-    pageControl_->setCurrentWidget(tshOptions_);
+    ui_.PageControl1->setCurrentWidget(remembered);
+  else if (!IsTabVisible(ui_.PageControl1->currentWidget()))
+    ui_.PageControl1->setCurrentWidget(ui_.tshOptions);
   TStandarddxReportLinkDesignWindow::AfterInitialize();
 }
 
@@ -740,16 +747,16 @@ void TdxfmCustomContainerDesignWindow::UpdateTabsVisibility() {
   bool links = false, controls = false;
   if (link) {
     const auto& tabs = link->OptionsDesignerTabs();
-    links = tabs.ReportLinks() && (lbxLinks_->count() > 0 || !tabs.AutoHideReportLinksIfEmpty());
+    links = tabs.ReportLinks() && (ui_.lbxLinks->count() > 0 || !tabs.AutoHideReportLinksIfEmpty());
     controls = tabs.Controls();
   }
-  pageControl_->setTabVisible(pageControl_->indexOf(tshReportLinks_), links);
-  pageControl_->setTabVisible(pageControl_->indexOf(tshControls_), controls);
-  pageControl_->setTabVisible(pageControl_->indexOf(tshHiddenControls_), dxPSIsDesignTime);
+  ui_.PageControl1->setTabVisible(ui_.PageControl1->indexOf(ui_.tshReportLinks), links);
+  ui_.PageControl1->setTabVisible(ui_.PageControl1->indexOf(ui_.tshControls), controls);
+  ui_.PageControl1->setTabVisible(ui_.PageControl1->indexOf(ui_.tshHiddenControls), dxPSIsDesignTime);
 }
 
 void TdxfmCustomContainerDesignWindow::LoadAggregatedLinks() {
-  lbxLinks_->clear();
+  ui_.lbxLinks->clear();
   designableLinks_.clear();
   TdxCustomContainerReportLink* link = ContainerLink();
   if (!link) return;
@@ -757,7 +764,7 @@ void TdxfmCustomContainerDesignWindow::LoadAggregatedLinks() {
     TBasedxReportLink* aggregated = link->AggregatedReportLinks(i);
     if (!aggregated || !aggregated->CanDesign()) continue;
     QString text = ToQ(aggregated->Caption());
-    auto* item = new QListWidgetItem(lbxLinks_);
+    auto* item = new QListWidgetItem(ui_.lbxLinks);
     if (dxPSIsDesignTime && aggregated->Component()) {
       text += QStringLiteral(" {") + aggregated->Component()->objectName() + QStringLiteral("}");
       item->setForeground(Qt::blue);
@@ -769,15 +776,15 @@ void TdxfmCustomContainerDesignWindow::LoadAggregatedLinks() {
 
 void TdxfmCustomContainerDesignWindow::UpdateControlsState() {
   TStandarddxReportLinkDesignWindow::UpdateControlsState();
-  for (TdxPSControlsTree* tree : {tvControls_, tvHiddenControls_}) {
+  for (TdxPSControlsTree* tree : {ui_.tvControls, ui_.tvHiddenControls}) {
     QTreeWidgetItem* root = tree->Root();
     tree->setEnabled(root != nullptr);
     const bool unchecked = HasUncheckedNode(tree);
     const bool children = root && root->childCount() > 0;
-    (tree == tvControls_ ? btnControlsCheckAll_ : btnHiddenControlsCheckAll_)->setEnabled(unchecked);
-    (tree == tvControls_ ? btnControlsExpandAll_ : btnHiddenControlsExpandAll_)->setEnabled(children);
+    (tree == ui_.tvControls ? ui_.btnControlsCheckAll : ui_.btnHiddenControlsCheckAll)->setEnabled(unchecked);
+    (tree == ui_.tvControls ? ui_.btnControlsExpandAll : ui_.btnHiddenControlsExpandAll)->setEnabled(children);
   }
-  btnDesign_->setEnabled(lbxLinks_->currentRow() >= 0);
+  ui_.btnDesign->setEnabled(ui_.lbxLinks->currentRow() >= 0);
 }
 
 // ---- Option check boxes ----
@@ -831,12 +838,14 @@ std::string TdxfmCustomContainerDesignWindow::NodeCaption(const std::string& tex
 
 TdxfmCustomContainerDesignWindow::TreeKind TdxfmCustomContainerDesignWindow::KindOf(
     const TdxPSControlsTree* tree) const {
-  return tree == tvHiddenControls_ ? tkHiddenControls : tkControls;
+  return tree == ui_.tvHiddenControls ? tkHiddenControls : tkControls;
 }
 
-void TdxfmCustomContainerDesignWindow::RefreshControlsTree() { BuildTree(tvControls_, tkControls); }
+void TdxfmCustomContainerDesignWindow::RefreshControlsTree() { BuildTree(ui_.tvControls, tkControls); }
 
-void TdxfmCustomContainerDesignWindow::RefreshHiddenControlsTree() { BuildTree(tvHiddenControls_, tkHiddenControls); }
+void TdxfmCustomContainerDesignWindow::RefreshHiddenControlsTree() {
+  BuildTree(ui_.tvHiddenControls, tkHiddenControls);
+}
 
 void TdxfmCustomContainerDesignWindow::BuildTree(TdxPSControlsTree* tree, TreeKind kind) {
   tree->setUpdatesEnabled(false);
@@ -1001,7 +1010,7 @@ void TdxfmCustomContainerDesignWindow::TreeChanged(TdxPSControlsTree* tree) {
 void TdxfmCustomContainerDesignWindow::PageChanged(int index) {
   if (Initializing()) return;
   RememberedActivePage() = index;
-  if (pageControl_->widget(index) == tshControls_ && hiddenControlsChanged_) {
+  if (ui_.PageControl1->widget(index) == ui_.tshControls && hiddenControlsChanged_) {
     hiddenControlsChanged_ = false;
     RefreshControlsTree();
     UpdateControlsState();
@@ -1019,20 +1028,20 @@ void TdxfmCustomContainerDesignWindow::UpdateControlsMenu(TdxPSControlsTree* tre
       if (node->State != TdxNodeObject::Checked) uncheckedChild = true;
       if (node->State != TdxNodeObject::Unchecked) checkedChild = true;
     }
-  miCheckAll_->setEnabled(tree && HasUncheckedNode(tree));
-  miExpandAll_->setEnabled(root && root->childCount() > 0);
-  miCheckAllChildren_->setEnabled(uncheckedChild);
-  miUncheckAllChildren_->setEnabled(checkedChild);
+  ui_.miControlsCheckAll->setEnabled(tree && HasUncheckedNode(tree));
+  ui_.miControlsExpandAll->setEnabled(root && root->childCount() > 0);
+  ui_.miControlsCheckAllChildren->setEnabled(uncheckedChild);
+  ui_.miControlsUncheckAllChildren->setEnabled(checkedChild);
 }
 
 void TdxfmCustomContainerDesignWindow::ShowControlsMenu(TdxPSControlsTree* tree, QPoint globalPos) {
   if (!tree) return;
   menuTree_ = tree;
-  pmControls_->popup(globalPos);
+  ui_.pmControls->popup(globalPos);
 }
 
 void TdxfmCustomContainerDesignWindow::DesignSelectedLink() {
-  const int row = lbxLinks_->currentRow();
+  const int row = ui_.lbxLinks->currentRow();
   if (row < 0 || row >= int(designableLinks_.size()) || Initializing()) return;
   if (dxPSDesignReportLink(*designableLinks_[std::size_t(row)])) SetModified(true);
 }

@@ -164,13 +164,17 @@ class TStandarddxReportLinkDesignWindow : public TAbstractdxReportLinkDesignWind
  public:
   TStandarddxReportLinkDesignWindow();
 
-  QPushButton* btnTitleProperties() const { return btnTitleProperties_; }
-  QPushButton* btnRestoreOriginal() const { return btnRestoreOriginal_; }
-  QPushButton* btnRestoreDefaults() const { return btnRestoreDefaults_; }
-  QPushButton* btnOK() const { return btnOK_; }
-  QPushButton* btnCancel() const { return btnCancel_; }
-  QPushButton* btnApply() const { return btnApply_; }
-  QPushButton* btnHelp() const { return btnHelp_; }
+  // The button row, as the constructor builds it.
+  struct Controls {
+    QPushButton* btnTitleProperties = nullptr;
+    QPushButton* btnRestoreOriginal = nullptr;
+    QPushButton* btnRestoreDefaults = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnApply = nullptr;
+    QPushButton* btnHelp = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
 
   // The update lock of the controls: while it is held, clicks on option
   // controls change nothing.
@@ -206,13 +210,7 @@ class TStandarddxReportLinkDesignWindow : public TAbstractdxReportLinkDesignWind
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QPushButton* btnTitleProperties_;
-  QPushButton* btnRestoreOriginal_;
-  QPushButton* btnRestoreDefaults_;
-  QPushButton* btnOK_;
-  QPushButton* btnCancel_;
-  QPushButton* btnApply_;
-  QPushButton* btnHelp_;
+  Controls ui_;
   int updateCount_ = 0;
 };
 
@@ -279,41 +277,46 @@ class TdxfmCustomContainerDesignWindow : public TStandarddxReportLinkDesignWindo
   std::string FormClassName() const override { return "TdxfmCustomContainerDesignWindow"; }
 
   // ---- Controls ----
-  QTabWidget* PageControl1() const { return pageControl_; }
-  QWidget* tshOptions() const { return tshOptions_; }
-  QWidget* tshReportLinks() const { return tshReportLinks_; }
-  QWidget* tshControls() const { return tshControls_; }
-  QWidget* tshHiddenControls() const { return tshHiddenControls_; }
+  // The controls, as the constructor builds them, with the button row.
+  struct Controls : TStandarddxReportLinkDesignWindow::Controls {
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tshOptions = nullptr;
+    QWidget* tshReportLinks = nullptr;
+    QWidget* tshControls = nullptr;
+    QWidget* tshHiddenControls = nullptr;
+    QCheckBox* chbxTransparentRoot = nullptr;
+    QCheckBox* chbxTransparentControls = nullptr;
+    QCheckBox* chbxTransparentContainers = nullptr;
+    QCheckBox* chbxTransparentGraphics = nullptr;
+    QCheckBox* chbxTransparentGroups = nullptr;
+    QCheckBox* chbxTransparentItems = nullptr;
+    QCheckBox* chbxPaginateByControlDetails = nullptr;
+    QCheckBox* chbxPaginateByControls = nullptr;
+    QCheckBox* chbxPaginateByGroups = nullptr;
+    QCheckBox* chbxPaginateByItems = nullptr;
+    QWidget* SizeGroup = nullptr;
+    QCheckBox* chbxAutoWidth = nullptr;
+    QListWidget* lbxLinks = nullptr;
+    QPushButton* btnDesign = nullptr;
+    TdxPSControlsTree* tvControls = nullptr;
+    QPushButton* btnControlsCheckAll = nullptr;
+    QPushButton* btnControlsExpandAll = nullptr;
+    TdxPSControlsTree* tvHiddenControls = nullptr;
+    QPushButton* btnHiddenControlsCheckAll = nullptr;
+    QPushButton* btnHiddenControlsExpandAll = nullptr;
+    QMenu* pmControls = nullptr;
+    QAction* miControlsCheckAll = nullptr;
+    QAction* miControlsCheckStandardControls = nullptr;
+    QAction* miControlsUncheckStandardControls = nullptr;
+    QAction* miControlsStandardSeparator = nullptr;
+    QAction* miControlsCheckAllChildren = nullptr;
+    QAction* miControlsUncheckAllChildren = nullptr;
+    QAction* miControlsExpandAll = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
   // Whether a tab sheet is shown in the page control.
   bool IsTabVisible(QWidget* sheet) const;
   void ActivateTab(QWidget* sheet);
-  QCheckBox* chbxTransparentRoot() const { return chbxTransparentRoot_; }
-  QCheckBox* chbxTransparentControls() const { return chbxTransparentControls_; }
-  QCheckBox* chbxTransparentContainers() const { return chbxTransparentContainers_; }
-  QCheckBox* chbxTransparentGraphics() const { return chbxTransparentGraphics_; }
-  QCheckBox* chbxTransparentGroups() const { return chbxTransparentGroups_; }
-  QCheckBox* chbxTransparentItems() const { return chbxTransparentItems_; }
-  QCheckBox* chbxPaginateByControlDetails() const { return chbxPaginateByControlDetails_; }
-  QCheckBox* chbxPaginateByControls() const { return chbxPaginateByControls_; }
-  QCheckBox* chbxPaginateByGroups() const { return chbxPaginateByGroups_; }
-  QCheckBox* chbxPaginateByItems() const { return chbxPaginateByItems_; }
-  QCheckBox* chbxAutoWidth() const { return chbxAutoWidth_; }
-  QWidget* SizeGroup() const { return sizeGroup_; }
-  QListWidget* lbxLinks() const { return lbxLinks_; }
-  QPushButton* btnDesign() const { return btnDesign_; }
-  TdxPSControlsTree* tvControls() const { return tvControls_; }
-  QPushButton* btnControlsCheckAll() const { return btnControlsCheckAll_; }
-  QPushButton* btnControlsExpandAll() const { return btnControlsExpandAll_; }
-  TdxPSControlsTree* tvHiddenControls() const { return tvHiddenControls_; }
-  QPushButton* btnHiddenControlsCheckAll() const { return btnHiddenControlsCheckAll_; }
-  QPushButton* btnHiddenControlsExpandAll() const { return btnHiddenControlsExpandAll_; }
-  QMenu* pmControls() const { return pmControls_; }
-  QAction* miControlsCheckAll() const { return miCheckAll_; }
-  QAction* miControlsCheckStandardControls() const { return miCheckStandard_; }
-  QAction* miControlsUncheckStandardControls() const { return miUncheckStandard_; }
-  QAction* miControlsCheckAllChildren() const { return miCheckAllChildren_; }
-  QAction* miControlsUncheckAllChildren() const { return miUncheckAllChildren_; }
-  QAction* miControlsExpandAll() const { return miExpandAll_; }
 
   // ---- Operations of the trees ----
   // Toggles a node (nothing for the root): the node, its descendants and
@@ -368,22 +371,7 @@ class TdxfmCustomContainerDesignWindow : public TStandarddxReportLinkDesignWindo
   void PageChanged(int index);
   void SetStandardControlsChecked(bool checked);
 
-  QTabWidget* pageControl_;
-  QWidget *tshOptions_, *tshReportLinks_, *tshControls_, *tshHiddenControls_;
-  QCheckBox *chbxTransparentRoot_, *chbxTransparentControls_, *chbxTransparentContainers_, *chbxTransparentGraphics_,
-      *chbxTransparentGroups_, *chbxTransparentItems_;
-  QCheckBox *chbxPaginateByControlDetails_, *chbxPaginateByControls_, *chbxPaginateByGroups_, *chbxPaginateByItems_;
-  QCheckBox* chbxAutoWidth_;
-  QWidget* sizeGroup_;
-  QListWidget* lbxLinks_;
-  QPushButton* btnDesign_;
-  TdxPSControlsTree* tvControls_;
-  QPushButton *btnControlsCheckAll_, *btnControlsExpandAll_;
-  TdxPSControlsTree* tvHiddenControls_;
-  QPushButton *btnHiddenControlsCheckAll_, *btnHiddenControlsExpandAll_;
-  QMenu* pmControls_;
-  QAction *miCheckAll_, *miCheckStandard_, *miUncheckStandard_, *miStandardSeparator_, *miCheckAllChildren_,
-      *miUncheckAllChildren_, *miExpandAll_;
+  Controls ui_;
   TdxPSControlsTree* menuTree_ = nullptr;  // the tree the pop-up menu works on
   std::vector<TBasedxReportLink*> designableLinks_;
   bool hiddenControlsChanged_ = false;

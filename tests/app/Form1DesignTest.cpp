@@ -30,15 +30,15 @@ TEST(Form1Design, FormatReportShowsThePhotoAndTheCalendarAndLeavesOutAnUnchecked
     ++shown;
     auto& window = dynamic_cast<TdxfmCustomContainerDesignWindow&>(w);
     EXPECT_EQ(window.windowTitle(), "Format Report");
-    EXPECT_TRUE(window.IsTabVisible(window.tshOptions()));
-    EXPECT_TRUE(window.IsTabVisible(window.tshControls()));
-    EXPECT_FALSE(window.IsTabVisible(window.tshReportLinks()));
-    EXPECT_FALSE(window.IsTabVisible(window.tshHiddenControls()));
+    EXPECT_TRUE(window.IsTabVisible(window.Ui().tshOptions));
+    EXPECT_TRUE(window.IsTabVisible(window.Ui().tshControls));
+    EXPECT_FALSE(window.IsTabVisible(window.Ui().tshReportLinks));
+    EXPECT_FALSE(window.IsTabVisible(window.Ui().tshHiddenControls));
     // The form description turns OptionsTransparent.Controls on.
-    EXPECT_TRUE(window.chbxTransparentControls()->isChecked());
-    EXPECT_FALSE(window.btnHelp()->isVisible());
+    EXPECT_TRUE(window.Ui().chbxTransparentControls->isChecked());
+    EXPECT_FALSE(window.Ui().btnHelp->isVisible());
 
-    TdxPSControlsTree* tree = window.tvControls();
+    TdxPSControlsTree* tree = window.Ui().tvControls;
     QTreeWidgetItem* root = tree->Root();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(TdxPSControlsTree::NodeObject(root)->Component, form.get());
@@ -49,7 +49,7 @@ TEST(Form1Design, FormatReportShowsThePhotoAndTheCalendarAndLeavesOutAnUnchecked
 
     window.ToggleNode(tree, root->child(1));
     EXPECT_EQ(TdxPSControlsTree::NodeObject(root)->State, TdxNodeObject::PartlyChecked);
-    window.btnOK()->click();
+    window.Ui().btnOK->click();
   });
   const bool result = form->yazici->DesignReport();
   AnswerModal<TAbstractdxReportLinkDesignWindow>(nullptr);

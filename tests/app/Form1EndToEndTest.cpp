@@ -291,7 +291,7 @@ TEST_F(Form1EndToEnd, FormatReportLeavesOutTheCalendarAndCancelKeepsIt) {
 
   // Unchecking the calendar, then Cancel without Apply: nothing changes.
   auto uncheckCalendar = [&](TdxfmCustomContainerDesignWindow& window) {
-    TdxPSControlsTree* tree = window.tvControls();
+    TdxPSControlsTree* tree = window.Ui().tvControls;
     QTreeWidgetItem* calendar = tree->Root()->child(1);
     ASSERT_EQ(TdxPSControlsTree::NodeObject(calendar)->Component, static_cast<QObject*>(form->MonthCalendar1));
     window.ToggleNode(tree, calendar);
@@ -303,7 +303,7 @@ TEST_F(Form1EndToEnd, FormatReportLeavesOutTheCalendarAndCancelKeepsIt) {
       ++shown;
       auto& design = dynamic_cast<TdxfmCustomContainerDesignWindow&>(w);
       uncheckCalendar(design);
-      design.btnCancel()->click();
+      design.Ui().btnCancel->click();
     });
     window.Action(pcDesign)->trigger();
     EXPECT_EQ(CountDifferent(ShownPage(window), whole), 0);
@@ -313,8 +313,8 @@ TEST_F(Form1EndToEnd, FormatReportLeavesOutTheCalendarAndCancelKeepsIt) {
       ++shown;
       auto& design = dynamic_cast<TdxfmCustomContainerDesignWindow&>(w);
       uncheckCalendar(design);
-      design.btnApply()->click();
-      design.btnOK()->click();
+      design.Ui().btnApply->click();
+      design.Ui().btnOK->click();
     });
     window.Action(pcDesign)->trigger();
     AnswerModal<TAbstractdxReportLinkDesignWindow>(nullptr);

@@ -162,9 +162,9 @@ class ContainerDesignTest : public ::testing::Test {
   }
 
   void ClickStateImage(Window& w, QObject* component) {
-    QTreeWidgetItem* item = w.tvControls()->FindNode(component);
+    QTreeWidgetItem* item = w.Ui().tvControls->FindNode(component);
     ASSERT_NE(item, nullptr);
-    Click(w.tvControls()->viewport(), w.tvControls()->StateImageRect(item).center());
+    Click(w.Ui().tvControls->viewport(), w.Ui().tvControls->StateImageRect(item).center());
   }
 
   std::unique_ptr<QWidget> form;
@@ -219,16 +219,16 @@ TEST_F(ContainerDesignTest, OpensWithOptionsAndControlsTabsAndTheCheckedControlT
     designing = printer->DesigningReport();
     EXPECT_EQ(before, &w);
     EXPECT_EQ(w.windowTitle(), "Format Report");
-    EXPECT_TRUE(w.IsTabVisible(w.tshOptions()));
-    EXPECT_TRUE(w.IsTabVisible(w.tshControls()));
-    EXPECT_FALSE(w.IsTabVisible(w.tshReportLinks()));
-    EXPECT_FALSE(w.IsTabVisible(w.tshHiddenControls()));
-    EXPECT_EQ(w.PageControl1()->tabText(w.PageControl1()->indexOf(w.tshControls())), "Controls");
+    EXPECT_TRUE(w.IsTabVisible(w.Ui().tshOptions));
+    EXPECT_TRUE(w.IsTabVisible(w.Ui().tshControls));
+    EXPECT_FALSE(w.IsTabVisible(w.Ui().tshReportLinks));
+    EXPECT_FALSE(w.IsTabVisible(w.Ui().tshHiddenControls));
+    EXPECT_EQ(w.Ui().PageControl1->tabText(w.Ui().PageControl1->indexOf(w.Ui().tshControls)), "Controls");
     EXPECT_GE(w.width(), 590);
     EXPECT_GE(w.height(), 342);
 
     // The form is the root, its three controls follow in child order.
-    QTreeWidgetItem* root = w.tvControls()->Root();
+    QTreeWidgetItem* root = w.Ui().tvControls->Root();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(TdxPSControlsTree::NodeObject(root)->Component, form.get());
     EXPECT_EQ(root->text(0), "Form1");
@@ -238,21 +238,21 @@ TEST_F(ContainerDesignTest, OpensWithOptionsAndControlsTabsAndTheCheckedControlT
     EXPECT_EQ(TdxPSControlsTree::NodeObject(root->child(1))->Component, calendar);
     EXPECT_EQ(TdxPSControlsTree::NodeObject(root->child(2))->Component, panel);
     EXPECT_EQ(root->child(2)->childCount(), 2);
-    for (QTreeWidgetItemIterator it(w.tvControls()); *it; ++it) EXPECT_EQ(State(*it), TdxNodeObject::Checked);
+    for (QTreeWidgetItemIterator it(w.Ui().tvControls); *it; ++it) EXPECT_EQ(State(*it), TdxNodeObject::Checked);
 
     // The root is not toggled, neither by a click nor by Space.
-    Click(w.tvControls()->viewport(), w.tvControls()->StateImageRect(root).center());
-    w.tvControls()->setCurrentItem(root);
-    PressKey(w.tvControls(), Qt::Key_Space, " ");
+    Click(w.Ui().tvControls->viewport(), w.Ui().tvControls->StateImageRect(root).center());
+    w.Ui().tvControls->setCurrentItem(root);
+    PressKey(w.Ui().tvControls, Qt::Key_Space, " ");
     EXPECT_EQ(State(root), TdxNodeObject::Checked);
     EXPECT_FALSE(w.Modified());
 
     // Nothing to apply; everything checked; the tree can be expanded.
-    EXPECT_FALSE(w.btnApply()->isEnabled());
-    EXPECT_FALSE(w.btnControlsCheckAll()->isEnabled());
-    EXPECT_TRUE(w.btnControlsExpandAll()->isEnabled());
-    EXPECT_FALSE(w.btnDesign()->isEnabled());
-    w.btnCancel()->click();
+    EXPECT_FALSE(w.Ui().btnApply->isEnabled());
+    EXPECT_FALSE(w.Ui().btnControlsCheckAll->isEnabled());
+    EXPECT_TRUE(w.Ui().btnControlsExpandAll->isEnabled());
+    EXPECT_FALSE(w.Ui().btnDesign->isEnabled());
+    w.Ui().btnCancel->click();
   });
   EXPECT_TRUE(designing);
   EXPECT_FALSE(printer->DesigningReport());
@@ -264,18 +264,18 @@ TEST_F(ContainerDesignTest, HiddenComponentsAreAbsentAndExcludedOnesUnchecked) {
   link->AddHiddenComponent(edit);
   link->AddExcludedComponent(panel);
   Design([&](Window& w) {
-    QTreeWidgetItem* root = w.tvControls()->Root();
-    EXPECT_EQ(w.tvControls()->FindNode(edit), nullptr);
+    QTreeWidgetItem* root = w.Ui().tvControls->Root();
+    EXPECT_EQ(w.Ui().tvControls->FindNode(edit), nullptr);
     ASSERT_EQ(root->childCount(), 2);
     // An excluded container is unchecked; its children keep their own state
     // and the root counts as partly checked.
-    EXPECT_EQ(State(w.tvControls()->FindNode(panel)), TdxNodeObject::Unchecked);
-    EXPECT_EQ(State(w.tvControls()->FindNode(check)), TdxNodeObject::Checked);
+    EXPECT_EQ(State(w.Ui().tvControls->FindNode(panel)), TdxNodeObject::Unchecked);
+    EXPECT_EQ(State(w.Ui().tvControls->FindNode(check)), TdxNodeObject::Checked);
     EXPECT_EQ(State(root), TdxNodeObject::PartlyChecked);
-    EXPECT_TRUE(w.btnControlsCheckAll()->isEnabled());
+    EXPECT_TRUE(w.Ui().btnControlsCheckAll->isEnabled());
     // The hidden-controls tree (design environment only) lists all of them.
-    EXPECT_NE(w.tvHiddenControls()->FindNode(edit), nullptr);
-    EXPECT_EQ(State(w.tvHiddenControls()->FindNode(edit)), TdxNodeObject::Unchecked);
+    EXPECT_NE(w.Ui().tvHiddenControls->FindNode(edit), nullptr);
+    EXPECT_EQ(State(w.Ui().tvHiddenControls->FindNode(edit)), TdxNodeObject::Unchecked);
   });
 }
 
@@ -289,21 +289,21 @@ TEST_F(ContainerDesignTest, UncheckingTheCalendarAndApplyingRemovesItFromTheRepo
   const bool result = DesignInPreview([&](Window& w) {
     ASSERT_TRUE(printer->Previewing());
     ClickStateImage(w, calendar);
-    EXPECT_EQ(State(w.tvControls()->FindNode(calendar)), TdxNodeObject::Unchecked);
-    EXPECT_EQ(State(w.tvControls()->Root()), TdxNodeObject::PartlyChecked);
+    EXPECT_EQ(State(w.Ui().tvControls->FindNode(calendar)), TdxNodeObject::Unchecked);
+    EXPECT_EQ(State(w.Ui().tvControls->Root()), TdxNodeObject::PartlyChecked);
     EXPECT_EQ(link->ExcludedComponentNames(), std::vector<std::string>{"Calendar1"});
     EXPECT_TRUE(w.Modified());
-    ASSERT_TRUE(w.btnApply()->isEnabled());
-    EXPECT_TRUE(w.btnControlsCheckAll()->isEnabled());
+    ASSERT_TRUE(w.Ui().btnApply->isEnabled());
+    EXPECT_TRUE(w.Ui().btnControlsCheckAll->isEnabled());
 
-    w.btnApply()->click();
+    w.Ui().btnApply->click();
     EXPECT_TRUE(w.Applied());
     EXPECT_FALSE(w.Modified());
-    EXPECT_FALSE(w.btnApply()->isEnabled());
+    EXPECT_FALSE(w.Ui().btnApply->isEnabled());
     EXPECT_FALSE(PrintedComponents().count(calendar));
     EXPECT_TRUE(PrintedComponents().count(edit));
     EXPECT_EQ(HostCount(), hostsBefore - 1);
-    w.btnCancel()->click();
+    w.Ui().btnCancel->click();
   });
   EXPECT_FALSE(result);
   // Cancel after Apply keeps the change.
@@ -317,15 +317,15 @@ TEST_F(ContainerDesignTest, CancelWithoutApplyRestoresTheListsAndOptions) {
   printer->RebuildLink(link);
   const bool result = Design([&](Window& w) {
     // Space on the selected node toggles it.
-    w.tvControls()->setCurrentItem(w.tvControls()->FindNode(calendar));
-    PressKey(w.tvControls(), Qt::Key_Space, " ");
+    w.Ui().tvControls->setCurrentItem(w.Ui().tvControls->FindNode(calendar));
+    PressKey(w.Ui().tvControls, Qt::Key_Space, " ");
     EXPECT_TRUE(link->IsExcludedComponent(calendar));
-    w.chbxTransparentControls()->click();
+    w.Ui().chbxTransparentControls->click();
     EXPECT_TRUE(link->OptionsTransparent().Controls());
-    w.chbxPaginateByControls()->click();
+    w.Ui().chbxPaginateByControls->click();
     EXPECT_FALSE(link->OptionsPagination().Controls());
     // Without an open preview there is nothing to apply to.
-    EXPECT_FALSE(w.btnApply()->isEnabled());
+    EXPECT_FALSE(w.Ui().btnApply->isEnabled());
     PressKey(&w, Qt::Key_Escape);
   });
   EXPECT_FALSE(result);
@@ -344,7 +344,7 @@ TEST_F(ContainerDesignTest, OkKeepsTheChangesAndRebuilds) {
   printer->OnEndGenerateReport = [&](TCustomdxComponentPrinter&, TBasedxReportLink*) { rebuilt = true; };
   const bool result = Design([&](Window& w) {
     ClickStateImage(w, calendar);
-    w.btnOK()->click();
+    w.Ui().btnOK->click();
   });
   EXPECT_TRUE(result);
   EXPECT_TRUE(rebuilt);
@@ -364,7 +364,7 @@ TEST_F(ContainerDesignTest, OkKeepsTheChangesAndRebuilds) {
 
 TEST_F(ContainerDesignTest, ParentsShowPartlyCheckedStatesAndPrintedControlsKeepTheirContainers) {
   Design([&](Window& w) {
-    TdxPSControlsTree* tree = w.tvControls();
+    TdxPSControlsTree* tree = w.Ui().tvControls;
     QTreeWidgetItem* root = tree->Root();
     QTreeWidgetItem* panelNode = tree->FindNode(panel);
     QTreeWidgetItem* checkNode = tree->FindNode(check);
@@ -400,11 +400,11 @@ TEST_F(ContainerDesignTest, ParentsShowPartlyCheckedStatesAndPrintedControlsKeep
     EXPECT_TRUE(link->IsExcludedComponent(inner));
 
     // Check All: every node, the lists empty.
-    ASSERT_TRUE(w.btnControlsCheckAll()->isEnabled());
-    w.btnControlsCheckAll()->click();
+    ASSERT_TRUE(w.Ui().btnControlsCheckAll->isEnabled());
+    w.Ui().btnControlsCheckAll->click();
     for (QTreeWidgetItemIterator it(tree); *it; ++it) EXPECT_EQ(State(*it), TdxNodeObject::Checked);
     EXPECT_EQ(link->ExcludedComponentCount(), 0);
-    EXPECT_FALSE(w.btnControlsCheckAll()->isEnabled());
+    EXPECT_FALSE(w.Ui().btnControlsCheckAll->isEnabled());
   });
   link->ClearExcludedComponents();
   printer->RebuildLink(link);
@@ -413,36 +413,36 @@ TEST_F(ContainerDesignTest, ParentsShowPartlyCheckedStatesAndPrintedControlsKeep
 
 TEST_F(ContainerDesignTest, PopupMenuWorksOnTheNodeUnderTheMouse) {
   Design([&](Window& w) {
-    TdxPSControlsTree* tree = w.tvControls();
+    TdxPSControlsTree* tree = w.Ui().tvControls;
     w.ExpandAll(tree);
     QTreeWidgetItem* panelNode = tree->FindNode(panel);
     Click(tree->viewport(), tree->visualItemRect(panelNode).center(), Qt::RightButton);
     EXPECT_EQ(tree->currentItem(), panelNode);
-    ASSERT_TRUE(w.pmControls()->isVisible());
-    EXPECT_FALSE(w.miControlsCheckAll()->isEnabled());
-    EXPECT_TRUE(w.miControlsExpandAll()->isEnabled());
-    EXPECT_FALSE(w.miControlsCheckAllChildren()->isEnabled());
-    EXPECT_TRUE(w.miControlsUncheckAllChildren()->isEnabled());
-    EXPECT_FALSE(w.miControlsCheckStandardControls()->isVisible());
+    ASSERT_TRUE(w.Ui().pmControls->isVisible());
+    EXPECT_FALSE(w.Ui().miControlsCheckAll->isEnabled());
+    EXPECT_TRUE(w.Ui().miControlsExpandAll->isEnabled());
+    EXPECT_FALSE(w.Ui().miControlsCheckAllChildren->isEnabled());
+    EXPECT_TRUE(w.Ui().miControlsUncheckAllChildren->isEnabled());
+    EXPECT_FALSE(w.Ui().miControlsCheckStandardControls->isVisible());
 
-    w.miControlsUncheckAllChildren()->trigger();
-    w.pmControls()->hide();
+    w.Ui().miControlsUncheckAllChildren->trigger();
+    w.Ui().pmControls->hide();
     EXPECT_EQ(State(panelNode), TdxNodeObject::Unchecked);
     EXPECT_EQ(State(tree->FindNode(inner)), TdxNodeObject::Unchecked);
     EXPECT_TRUE(link->IsExcludedComponent(panel));
     EXPECT_TRUE(w.Modified());
 
     w.UpdateControlsMenu(tree);
-    EXPECT_TRUE(w.miControlsCheckAll()->isEnabled());
-    EXPECT_TRUE(w.miControlsCheckAllChildren()->isEnabled());
-    EXPECT_FALSE(w.miControlsUncheckAllChildren()->isEnabled());
+    EXPECT_TRUE(w.Ui().miControlsCheckAll->isEnabled());
+    EXPECT_TRUE(w.Ui().miControlsCheckAllChildren->isEnabled());
+    EXPECT_FALSE(w.Ui().miControlsUncheckAllChildren->isEnabled());
 
     // On the root: its children, the root itself stays derived.
     tree->setCurrentItem(tree->Root());
     w.SetNodeStateRecursive(tree, tree->Root(), TdxNodeObject::Unchecked);
     EXPECT_EQ(State(tree->Root()), TdxNodeObject::PartlyChecked);
     EXPECT_EQ(link->ExcludedComponentCount(), 5);
-    w.miControlsCheckAllChildren()->trigger();
+    w.Ui().miControlsCheckAllChildren->trigger();
     EXPECT_EQ(State(tree->Root()), TdxNodeObject::Checked);
     EXPECT_EQ(link->ExcludedComponentCount(), 0);
   });
@@ -455,32 +455,32 @@ TEST_F(ContainerDesignTest, OptionBoxesStartFromTheLinkAndChangeItAtOnce) {
   link->OptionsTransparent().SetRoot(false);
   link->OptionsPagination().SetControlDetails(false);
   Design([&](Window& w) {
-    EXPECT_TRUE(w.chbxTransparentControls()->isChecked());
-    EXPECT_FALSE(w.chbxTransparentRoot()->isChecked());
-    EXPECT_TRUE(w.chbxTransparentContainers()->isChecked());
-    EXPECT_FALSE(w.chbxTransparentGraphics()->isChecked());
-    EXPECT_FALSE(w.chbxPaginateByControlDetails()->isChecked());
-    EXPECT_TRUE(w.chbxPaginateByControls()->isChecked());
-    EXPECT_EQ(w.chbxTransparentControls()->text(), "&Controls");
-    EXPECT_EQ(w.chbxPaginateByControlDetails()->text(), "Control Details");
+    EXPECT_TRUE(w.Ui().chbxTransparentControls->isChecked());
+    EXPECT_FALSE(w.Ui().chbxTransparentRoot->isChecked());
+    EXPECT_TRUE(w.Ui().chbxTransparentContainers->isChecked());
+    EXPECT_FALSE(w.Ui().chbxTransparentGraphics->isChecked());
+    EXPECT_FALSE(w.Ui().chbxPaginateByControlDetails->isChecked());
+    EXPECT_TRUE(w.Ui().chbxPaginateByControls->isChecked());
+    EXPECT_EQ(w.Ui().chbxTransparentControls->text(), "&Controls");
+    EXPECT_EQ(w.Ui().chbxPaginateByControlDetails->text(), "Control Details");
     // The boxes that do not apply to containers are hidden.
-    EXPECT_TRUE(w.chbxTransparentGroups()->isHidden());
-    EXPECT_TRUE(w.chbxTransparentItems()->isHidden());
-    EXPECT_TRUE(w.chbxPaginateByGroups()->isHidden());
-    EXPECT_TRUE(w.chbxPaginateByItems()->isHidden());
-    EXPECT_TRUE(w.SizeGroup()->isHidden());
+    EXPECT_TRUE(w.Ui().chbxTransparentGroups->isHidden());
+    EXPECT_TRUE(w.Ui().chbxTransparentItems->isHidden());
+    EXPECT_TRUE(w.Ui().chbxPaginateByGroups->isHidden());
+    EXPECT_TRUE(w.Ui().chbxPaginateByItems->isHidden());
+    EXPECT_TRUE(w.Ui().SizeGroup->isHidden());
 
     struct Case {
       QCheckBox* box;
       std::function<bool()> value;
     };
     const Case cases[] = {
-        {w.chbxTransparentRoot(), [&] { return link->OptionsTransparent().Root(); }},
-        {w.chbxTransparentControls(), [&] { return link->OptionsTransparent().Controls(); }},
-        {w.chbxTransparentContainers(), [&] { return link->OptionsTransparent().Containers(); }},
-        {w.chbxTransparentGraphics(), [&] { return link->OptionsTransparent().Graphics(); }},
-        {w.chbxPaginateByControlDetails(), [&] { return link->OptionsPagination().ControlDetails(); }},
-        {w.chbxPaginateByControls(), [&] { return link->OptionsPagination().Controls(); }},
+        {w.Ui().chbxTransparentRoot, [&] { return link->OptionsTransparent().Root(); }},
+        {w.Ui().chbxTransparentControls, [&] { return link->OptionsTransparent().Controls(); }},
+        {w.Ui().chbxTransparentContainers, [&] { return link->OptionsTransparent().Containers(); }},
+        {w.Ui().chbxTransparentGraphics, [&] { return link->OptionsTransparent().Graphics(); }},
+        {w.Ui().chbxPaginateByControlDetails, [&] { return link->OptionsPagination().ControlDetails(); }},
+        {w.Ui().chbxPaginateByControls, [&] { return link->OptionsPagination().Controls(); }},
     };
     for (const Case& c : cases) {
       const bool before = c.value();
@@ -495,10 +495,10 @@ TEST_F(ContainerDesignTest, OptionBoxesStartFromTheLinkAndChangeItAtOnce) {
     // nothing.
     w.BeginUpdateControls();
     const bool root = link->OptionsTransparent().Root();
-    w.chbxTransparentRoot()->click();
+    w.Ui().chbxTransparentRoot->click();
     EXPECT_EQ(link->OptionsTransparent().Root(), root);
     w.EndUpdateControls();
-    w.btnOK()->click();
+    w.Ui().btnOK->click();
   });
   // OK kept them.
   EXPECT_TRUE(link->OptionsTransparent().Root());
@@ -512,21 +512,22 @@ TEST_F(ContainerDesignTest, OptionBoxesStartFromTheLinkAndChangeItAtOnce) {
 TEST_F(ContainerDesignTest, ButtonRowFollowsTheHelpContext) {
   auto rowOf = [&](Window& w) {
     std::vector<QRect> row;
-    for (QPushButton* b : {w.btnOK(), w.btnCancel(), w.btnApply(), w.btnHelp()}) row.push_back(b->geometry());
+    for (QPushButton* b : {w.Ui().btnOK, w.Ui().btnCancel, w.Ui().btnApply, w.Ui().btnHelp})
+      row.push_back(b->geometry());
     return row;
   };
   std::vector<QRect> withoutHelp, withHelp;
   bool helpShown = true, titleShown = false;
   Design([&](Window& w) {
     withoutHelp = rowOf(w);
-    helpShown = w.btnHelp()->isVisible();
-    titleShown = w.btnTitleProperties()->isVisible();
-    EXPECT_EQ(w.btnTitleProperties()->geometry().size(), QSize(115, 23));
-    EXPECT_LT(w.btnTitleProperties()->x(), 20);
-    EXPECT_EQ(w.btnTitleProperties()->text(), "Title Properties...");
-    EXPECT_FALSE(w.btnRestoreOriginal()->isVisible());
-    EXPECT_TRUE(w.btnOK()->isDefault());
-    EXPECT_EQ(w.btnOK()->geometry().bottom() + 1, w.height() - 6);
+    helpShown = w.Ui().btnHelp->isVisible();
+    titleShown = w.Ui().btnTitleProperties->isVisible();
+    EXPECT_EQ(w.Ui().btnTitleProperties->geometry().size(), QSize(115, 23));
+    EXPECT_LT(w.Ui().btnTitleProperties->x(), 20);
+    EXPECT_EQ(w.Ui().btnTitleProperties->text(), "Title Properties...");
+    EXPECT_FALSE(w.Ui().btnRestoreOriginal->isVisible());
+    EXPECT_TRUE(w.Ui().btnOK->isDefault());
+    EXPECT_EQ(w.Ui().btnOK->geometry().bottom() + 1, w.height() - 6);
   });
   EXPECT_FALSE(helpShown);
   EXPECT_TRUE(titleShown);
@@ -539,7 +540,7 @@ TEST_F(ContainerDesignTest, ButtonRowFollowsTheHelpContext) {
   link->DesignerHelpContext = 7;
   Design([&](Window& w) {
     withHelp = rowOf(w);
-    helpShown = w.btnHelp()->isVisible();
+    helpShown = w.Ui().btnHelp->isVisible();
     EXPECT_EQ(w.HelpContext(), 7);
   });
   EXPECT_TRUE(helpShown);
@@ -558,9 +559,9 @@ TEST_F(ContainerDesignTest, TitlePropertiesCountsAsAppliedSoCancelKeepsTheChange
   };
   const bool result = Design([&](Window& w) {
     ClickStateImage(w, calendar);
-    w.btnTitleProperties()->click();
+    w.Ui().btnTitleProperties->click();
     EXPECT_TRUE(w.Applied());
-    w.btnCancel()->click();
+    w.Ui().btnCancel->click();
   });
   EXPECT_FALSE(result);
   EXPECT_EQ(titles, 1);
@@ -571,10 +572,10 @@ TEST_F(ContainerDesignTest, TitlePropertiesCountsAsAppliedSoCancelKeepsTheChange
   // dialog, not to the state before the window opened.
   Design([&](Window& w) {
     ClickStateImage(w, edit);
-    w.btnTitleProperties()->click();
+    w.Ui().btnTitleProperties->click();
     ClickStateImage(w, panel);
     EXPECT_FALSE(w.Applied());
-    w.btnCancel()->click();
+    w.Ui().btnCancel->click();
   });
   EXPECT_TRUE(link->IsExcludedComponent(edit));
   EXPECT_FALSE(link->IsExcludedComponent(panel));
@@ -593,7 +594,7 @@ TEST_F(ContainerDesignTest, FailingApplyIsShownOnceEndsTheWindowAndRestoresTheRe
   EXPECT_THROW(DesignInPreview([&](Window& w) {
                  ClickStateImage(w, calendar);
                  failures = 1;
-                 w.btnApply()->click();
+                 w.Ui().btnApply->click();
                  windowOpenAfterApply = w.ModalResult() == mrNone;
                }),
                EAbort);
@@ -623,7 +624,7 @@ TEST(ContainerDesignCaptions, CaptionsAreCutAndLoseTheirAccelerators) {
 TEST_F(ContainerDesignTest, TreeDrawsStateImagesAndTheRootInReadableBoldText) {
   link->AddExcludedComponent(calendar);
   Design([&](Window& w) {
-    TdxPSControlsTree* tree = w.tvControls();
+    TdxPSControlsTree* tree = w.Ui().tvControls;
     tree->clearSelection();
     tree->setCurrentItem(nullptr);
     QApplication::processEvents();
@@ -691,34 +692,34 @@ TEST_F(ContainerDesignTest, InsideADesignEnvironmentHiddenControlsLeaveTheContro
   } reset;
   Design([&](Window& w) {
     EXPECT_EQ(w.windowTitle(), "Format Report : Form1");
-    EXPECT_TRUE(w.IsTabVisible(w.tshHiddenControls()));
-    EXPECT_FALSE(w.btnTitleProperties()->isVisible());
-    EXPECT_TRUE(w.btnRestoreOriginal()->isVisible());
-    EXPECT_TRUE(w.btnRestoreDefaults()->isVisible());
-    EXPECT_EQ(w.btnRestoreDefaults()->x(), w.btnRestoreOriginal()->geometry().right() + 1 + 4);
+    EXPECT_TRUE(w.IsTabVisible(w.Ui().tshHiddenControls));
+    EXPECT_FALSE(w.Ui().btnTitleProperties->isVisible());
+    EXPECT_TRUE(w.Ui().btnRestoreOriginal->isVisible());
+    EXPECT_TRUE(w.Ui().btnRestoreDefaults->isVisible());
+    EXPECT_EQ(w.Ui().btnRestoreDefaults->x(), w.Ui().btnRestoreOriginal->geometry().right() + 1 + 4);
 
-    w.ActivateTab(w.tshHiddenControls());
-    TdxPSControlsTree* hidden = w.tvHiddenControls();
+    w.ActivateTab(w.Ui().tshHiddenControls);
+    TdxPSControlsTree* hidden = w.Ui().tvHiddenControls;
     w.ToggleNode(hidden, hidden->FindNode(edit));
     EXPECT_TRUE(link->IsHiddenComponent(edit));
     EXPECT_FALSE(link->IsExcludedComponent(edit));
     // Back on the Controls tab the tree is built again without it.
-    ASSERT_NE(w.tvControls()->FindNode(edit), nullptr);
-    w.ActivateTab(w.tshControls());
-    EXPECT_EQ(w.tvControls()->FindNode(edit), nullptr);
-    EXPECT_EQ(w.tvControls()->Root()->childCount(), 2);
-    w.btnCancel()->click();
+    ASSERT_NE(w.Ui().tvControls->FindNode(edit), nullptr);
+    w.ActivateTab(w.Ui().tshControls);
+    EXPECT_EQ(w.Ui().tvControls->FindNode(edit), nullptr);
+    EXPECT_EQ(w.Ui().tvControls->Root()->childCount(), 2);
+    w.Ui().btnCancel->click();
   });
   EXPECT_FALSE(link->IsHiddenComponent(edit));
 
   // The next window opens on the tab the last one showed.
-  Design([&](Window& w) { EXPECT_EQ(w.PageControl1()->currentWidget(), w.tshControls()); });
+  Design([&](Window& w) { EXPECT_EQ(w.Ui().PageControl1->currentWidget(), w.Ui().tshControls); });
   dxPSIsDesignTime = false;
   Design([&](Window& w) {
-    EXPECT_EQ(w.PageControl1()->currentWidget(), w.tshControls());
-    w.ActivateTab(w.tshOptions());
+    EXPECT_EQ(w.Ui().PageControl1->currentWidget(), w.Ui().tshControls);
+    w.ActivateTab(w.Ui().tshOptions);
   });
-  Design([&](Window& w) { EXPECT_EQ(w.PageControl1()->currentWidget(), w.tshOptions()); });
+  Design([&](Window& w) { EXPECT_EQ(w.Ui().PageControl1->currentWidget(), w.Ui().tshOptions); });
 }
 
 TEST_F(ContainerDesignTest, TabsFollowTheDesignerOptionsAndTheLastTabIsRemembered) {
@@ -738,8 +739,8 @@ TEST_F(ContainerDesignTest, TabsFollowTheDesignerOptionsAndTheLastTabIsRemembere
       {false, false, true, false, true, "tshControls", "tshOptions"},
   };
   Design([&](Window& w) {  // start from the Options tab
-    w.PageControl1()->setCurrentWidget(w.tshOptions());
-    w.btnCancel()->click();
+    w.Ui().PageControl1->setCurrentWidget(w.Ui().tshOptions);
+    w.Ui().btnCancel->click();
   });
   for (const auto& r : runs) {
     SCOPED_TRACE(testing::Message() << "run " << (&r - runs));
@@ -747,13 +748,13 @@ TEST_F(ContainerDesignTest, TabsFollowTheDesignerOptionsAndTheLastTabIsRemembere
     tabs.SetReportLinks(r.Links);
     tabs.SetControls(r.Controls);
     Design([&](Window& w) {
-      EXPECT_EQ(w.lbxLinks()->count(), 0);
-      EXPECT_EQ(w.IsTabVisible(w.tshReportLinks()), r.LinksTabShown);
-      EXPECT_EQ(w.IsTabVisible(w.tshControls()), r.ControlsTabShown);
-      EXPECT_EQ(w.PageControl1()->currentWidget()->objectName().toStdString(), r.Opens);
-      if (QWidget* chosen = w.PageControl1()->findChild<QWidget*>(r.Chosen); chosen && w.IsTabVisible(chosen))
-        w.PageControl1()->setCurrentWidget(chosen);
-      w.btnCancel()->click();
+      EXPECT_EQ(w.Ui().lbxLinks->count(), 0);
+      EXPECT_EQ(w.IsTabVisible(w.Ui().tshReportLinks), r.LinksTabShown);
+      EXPECT_EQ(w.IsTabVisible(w.Ui().tshControls), r.ControlsTabShown);
+      EXPECT_EQ(w.Ui().PageControl1->currentWidget()->objectName().toStdString(), r.Opens);
+      if (QWidget* chosen = w.Ui().PageControl1->findChild<QWidget*>(r.Chosen); chosen && w.IsTabVisible(chosen))
+        w.Ui().PageControl1->setCurrentWidget(chosen);
+      w.Ui().btnCancel->click();
     });
   }
 }
@@ -798,27 +799,27 @@ TEST_F(ContainerDesignTest, AggregatedLinksAreListedAndDesignedInTheirOwnWindow)
     if (!w) {  // the aggregated link's own window
       ++innerRuns;
       EXPECT_EQ(shown.ReportLink(), memoLink);
-      dynamic_cast<TStandarddxReportLinkDesignWindow&>(shown).btnOK()->click();
+      dynamic_cast<TStandarddxReportLinkDesignWindow&>(shown).Ui().btnOK->click();
       return;
     }
-    EXPECT_TRUE(w->IsTabVisible(w->tshReportLinks()));
-    ASSERT_EQ(w->lbxLinks()->count(), 1);
-    EXPECT_EQ(w->lbxLinks()->item(0)->text(), "Notlar");
-    EXPECT_FALSE(w->btnDesign()->isEnabled());
-    w->PageControl1()->setCurrentWidget(w->tshReportLinks());
-    w->lbxLinks()->setCurrentRow(0);
-    ASSERT_TRUE(w->btnDesign()->isEnabled());
-    w->btnDesign()->click();
+    EXPECT_TRUE(w->IsTabVisible(w->Ui().tshReportLinks));
+    ASSERT_EQ(w->Ui().lbxLinks->count(), 1);
+    EXPECT_EQ(w->Ui().lbxLinks->item(0)->text(), "Notlar");
+    EXPECT_FALSE(w->Ui().btnDesign->isEnabled());
+    w->Ui().PageControl1->setCurrentWidget(w->Ui().tshReportLinks);
+    w->Ui().lbxLinks->setCurrentRow(0);
+    ASSERT_TRUE(w->Ui().btnDesign->isEnabled());
+    w->Ui().btnDesign->click();
     EXPECT_EQ(innerRuns, 1);
     EXPECT_TRUE(w->Modified());
 
     w->SetModified(false);
-    QListWidget* list = w->lbxLinks();
+    QListWidget* list = w->Ui().lbxLinks;
     list->scrollToItem(list->item(0));  // lays the rows out
     DoubleClick(list->viewport(), list->visualItemRect(list->item(0)).center());
     EXPECT_EQ(innerRuns, 2);
     EXPECT_TRUE(w->Modified());
-    w->btnCancel()->click();
+    w->Ui().btnCancel->click();
   });
   printer->DesignReport(link);
   EXPECT_EQ(innerRuns, 2);
@@ -844,26 +845,26 @@ class DepthRecordingDelegate : public QStyledItemDelegate {
 TEST_F(ContainerDesignTest, CheckAllAndExpandAllShowTheHourglass) {
   link->AddExcludedComponent(check);
   Design([&](Window& w) {
-    w.PageControl1()->setCurrentWidget(w.tshControls());
-    TdxPSControlsTree* tree = w.tvControls();
+    w.Ui().PageControl1->setCurrentWidget(w.Ui().tshControls);
+    TdxPSControlsTree* tree = w.Ui().tvControls;
     // Setting the delegate puts off the row layout until the tree is next
     // asked where a row is, which both operations do.
     DepthRecordingDelegate recorder;
     QAbstractItemDelegate* own = tree->itemDelegateForColumn(0);
     tree->setItemDelegateForColumn(0, &recorder);
-    w.btnControlsCheckAll()->click();
+    w.Ui().btnControlsCheckAll->click();
     ASSERT_FALSE(recorder.Depths.empty());
     EXPECT_EQ(*std::min_element(recorder.Depths.begin(), recorder.Depths.end()), 1);
     EXPECT_EQ(State(tree->FindNode(check)), TdxNodeObject::Checked);
 
     recorder.Depths.clear();
-    w.btnControlsExpandAll()->click();
+    w.Ui().btnControlsExpandAll->click();
     tree->setItemDelegateForColumn(0, own);
     ASSERT_FALSE(recorder.Depths.empty());
     EXPECT_EQ(*std::min_element(recorder.Depths.begin(), recorder.Depths.end()), 1);
     EXPECT_TRUE(tree->FindNode(check)->parent()->isExpanded());
     EXPECT_EQ(dxPSWaitDepth(), 0);
-    w.btnCancel()->click();
+    w.Ui().btnCancel->click();
   });
 }
 
@@ -871,7 +872,7 @@ TEST_F(ContainerDesignTest, OptionGroupsAreHeadedByABoldLabelAPictureAndASunkenL
   Design([&](Window& w) {
     for (const char* caption : {"Transparents", "Pagination"}) {
       SCOPED_TRACE(caption);
-      auto* label = w.tshOptions()->findChild<QLabel*>(QStringLiteral("lbl") + caption);
+      auto* label = w.Ui().tshOptions->findChild<QLabel*>(QStringLiteral("lbl") + caption);
       ASSERT_NE(label, nullptr);
       EXPECT_TRUE(label->font().bold());
       QWidget* header = label->parentWidget();
@@ -892,8 +893,8 @@ TEST_F(ContainerDesignTest, OptionGroupsAreHeadedByABoldLabelAPictureAndASunkenL
       EXPECT_EQ(line->geometry().right(), header->width() - 1);
       // The header keeps 8 pixels from the page's left edge and stays on it.
       EXPECT_EQ(header->x(), 8);
-      EXPECT_LE(header->geometry().right(), w.tshOptions()->width() - 8);
+      EXPECT_LE(header->geometry().right(), w.Ui().tshOptions->width() - 8);
     }
-    w.btnCancel()->click();
+    w.Ui().btnCancel->click();
   });
 }

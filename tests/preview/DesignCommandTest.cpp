@@ -57,13 +57,13 @@ TEST(PreviewDesignCommand, OpensTheContainerDesignWindowOnceItIsRegistered) {
     ++shown;
     designing = printer.DesigningReport();
     auto& design = dynamic_cast<TdxfmCustomContainerDesignWindow&>(w);
-    TdxPSControlsTree* tree = design.tvControls();
+    TdxPSControlsTree* tree = design.Ui().tvControls;
     QTreeWidgetItem* node = tree->FindNode(calendar);
     ASSERT_NE(node, nullptr);
     design.ToggleNode(tree, node);
-    applied = design.btnApply()->isEnabled();
-    design.btnApply()->click();
-    design.btnOK()->click();
+    applied = design.Ui().btnApply->isEnabled();
+    design.Ui().btnApply->click();
+    design.Ui().btnOK->click();
   });
   window->Action(pcDesign)->trigger();
   AnswerModal<TAbstractdxReportLinkDesignWindow>(nullptr);
