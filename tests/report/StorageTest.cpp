@@ -80,6 +80,28 @@ TMetafile SmallMetafile() {
   return metafile;
 }
 
+// A Windows metafile with a placeable header (a 1 x 1 inch box at 1000
+// units per inch) and no drawing: the header and the end record.
+TBytes PlaceableWmf() {
+  TBytes out;
+  auto u16 = [&](unsigned v) {
+    out.push_back(std::uint8_t(v));
+    out.push_back(std::uint8_t(v >> 8));
+  };
+  const unsigned placeable[10] = {0xCDD7, 0x9AC6, 0, 0, 0, 1000, 1000, 1000, 0, 0};
+  unsigned sum = 0;
+  for (unsigned word : placeable) {
+    u16(word);
+    sum ^= word;
+  }
+  u16(sum);
+  // Type 1, 9 header words, version 3.0, 12 words in all, no objects, the
+  // largest record 3 words, no parameters; then the end record.
+  for (unsigned word : {1u, 9u, 0x0300u, 12u, 0u, 0u, 3u, 0u, 0u}) u16(word);
+  for (unsigned word : {3u, 0u, 0u}) u16(word);
+  return out;
+}
+
 class StorageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -463,6 +485,21 @@ TEST_F(StorageTest, AForeignMaskBecomesTransparencyAndABadOneIsRefused) {
             }),
             "Invalid picture record in report stream");
   EXPECT_EQ(target.Width(), 2);
+}
+
+TEST_F(StorageTest, AMetafileReadFromAWmfFileIsStoredAsItWasRead) {
+  TMetafile wmf;
+  wmf.LoadFromStream(PlaceableWmf());
+  ASSERT_FALSE(wmf.Enhanced());
+  const TBytes bytes = Written([&](auto& w) { w.WritePicture(wmf); });
+  TMetafile read;
+  ReadBack(bytes, [&](TdxPSDataReader& r) {
+    r.ReadPicture(read);
+    return 0;
+  });
+  EXPECT_FALSE(read.Enhanced());
+  EXPECT_EQ(read.SaveToStream(), PlaceableWmf());
+  EXPECT_EQ(read.MMWidth(), 2540);
 }
 
 TEST_F(StorageTest, OtherPicturesCarryNoMaskAndEmptyRecordsChangeNothing) {
