@@ -252,6 +252,9 @@ TdxPSSpinEdit::TdxPSSpinEdit(QWidget* parent)
     : QLineEdit(parent), incrButtonWidth_(DefaultButtonWidth()), pageIncrButtonWidth_(DefaultButtonWidth()) {
   setFrame(false);
   lineButtons_ = new TdxUpDown(this, btLine);
+  // The box is never lower than its font needs, whatever AutoSize says:
+  // AutoSize is kept for the stored form data only, as a Qt edit's height
+  // comes from its owner's geometry and this minimum, not from the flag.
   setMinimumHeight(MinimumBoxHeight());
   resize(65, std::max(22, MinimumBoxHeight()));
   setText(FormatValue(0));
@@ -636,16 +639,13 @@ void TdxPSSpinEdit::leaveEvent(QEvent* e) {
 }
 
 void TdxPSSpinEdit::contextMenuEvent(QContextMenuEvent* e) {
+  // Without the editor the commands that would change the text are not
+  // offered: the standard menu is made as for a read-only edit (its actions
+  // carry no names to find them by afterwards).
+  const bool lock = !editorEnabled_ && !isReadOnly();
+  if (lock) setReadOnly(true);
   std::unique_ptr<QMenu> menu(createStandardContextMenu());
-  if (!editorEnabled_) {
-    // The clipboard commands that would change the text are not offered.
-    for (QAction* a : menu->actions()) {
-      const QString name = a->objectName();
-      if (name == "edit-cut" || name == "edit-paste" || name == "edit-delete" || name == "edit-undo" ||
-          name == "edit-redo")
-        a->setEnabled(false);
-    }
-  }
+  if (lock) setReadOnly(false);
   menu->exec(e->globalPos());
 }
 

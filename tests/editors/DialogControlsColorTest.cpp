@@ -231,6 +231,24 @@ TEST(DialogControlsColor, EnterOnTheClosedCustomEntryChoosesButArrowKeysDoNot) {
   EXPECT_EQ(combo.ColorValue(), 0x0A0B0C);
 }
 
+// Right-to-left reading puts the swatch at the right end and the name,
+// right-aligned, 6 pixels before it.
+TEST(DialogControlsColor, RightToLeftEntriesMirrorTheSwatchAndTheName) {
+  TdxPSColorCombo combo;
+  combo.SetColorTypes(dxBit(ctPure));
+  combo.SetShowAutoColor(true);
+  combo.setLayoutDirection(Qt::RightToLeft);
+  const int h = combo.ItemHeight();
+  const QImage img = DrawEntryImage(combo, 1 + 16, false, false);  // "Red"
+  EXPECT_EQ(PixelRGB(img, 147, h / 2), kBtnShadow);                // the swatch's outline, 2 pixels in
+  EXPECT_EQ(PixelRGB(img, 126, h / 2), kBtnShadow);                // 22 pixels wide
+  EXPECT_EQ(PixelRGB(img, 137, h / 2), 0xFF0000u);
+  EXPECT_EQ(PixelRGB(img, 12, h / 2), 0xFFFFFFu);
+  EXPECT_GT(CountDark(img, QRect(90, 0, 30, h)), 5);
+  EXPECT_EQ(CountDark(img, QRect(120, 0, 6, h)), 0);
+  EXPECT_EQ(CountDark(img, QRect(2, 0, 40, h)), 0);
+}
+
 TEST(DialogControlsColor, EntryPixels) {
   TdxPSColorCombo combo;
   combo.SetColorTypes(dxBit(ctPure));

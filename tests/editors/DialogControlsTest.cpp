@@ -2,9 +2,15 @@
 // spin buttons and the frame.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QTest>
+#include <QTimer>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "tests/TestSupport.h"
@@ -248,6 +254,55 @@ TEST(DialogControlsSpin, DisabledEditorRefusesCutAndPaste) {
     box.selectAll();
     SendKey(box, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Text(box), c.AfterPaste) << "editor " << c.Editor;
+  }
+}
+
+// The context menu offers no cut, paste or delete while the editor is off;
+// copy stays, and the box is editable again afterwards.
+TEST(DialogControlsSpin, DisabledEditorOffersNoCutOrPasteInItsMenu) {
+  for (bool editor : {false, true}) {
+    QGuiApplication::clipboard()->setText("42");
+    TdxPSSpinEdit box;
+    box.SetMaxValue(100);
+    box.SetEditorEnabled(editor);
+    box.SetValue(5);
+    box.show();
+    box.selectAll();
+    std::map<QString, bool> enabled;  // by the command's text, without accelerators
+    QTimer::singleShot(0, [&] {
+      QWidget* popup = QApplication::activePopupWidget();
+      ASSERT_NE(popup, nullptr);
+      for (QAction* a : popup->actions()) enabled[a->text().section('\t', 0, 0).remove('&')] = a->isEnabled();
+      popup->close();
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), box.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&box, &menu);
+    auto offered = [&](const char* command) {
+      auto it = enabled.find(command);
+      return it != enabled.end() && it->second;
+    };
+    EXPECT_EQ(offered("Cut"), editor) << "editor " << editor;
+    EXPECT_EQ(offered("Paste"), editor) << "editor " << editor;
+    EXPECT_EQ(offered("Delete"), editor) << "editor " << editor;
+    EXPECT_TRUE(offered("Copy")) << "editor " << editor;
+    EXPECT_EQ(Text(box), "5");
+    EXPECT_FALSE(box.isReadOnly());
+  }
+}
+
+// The middle button's selection paste is refused like any other paste.
+TEST(DialogControlsSpin, DisabledEditorRefusesTheSelectionPaste) {
+  if (!QGuiApplication::clipboard()->supportsSelection()) GTEST_SKIP() << "no selection clipboard here";
+  for (bool editor : {false, true}) {
+    QGuiApplication::clipboard()->setText("42", QClipboard::Selection);
+    TdxPSSpinEdit box;
+    box.SetMaxValue(100);
+    box.SetEditorEnabled(editor);
+    box.SetValue(5);
+    box.show();
+    box.setCursorPosition(1);
+    QTest::mouseClick(&box, Qt::MiddleButton, Qt::NoModifier, QPoint(3, box.height() / 2));
+    EXPECT_EQ(Text(box) == "5", !editor) << "editor " << editor;
   }
 }
 
