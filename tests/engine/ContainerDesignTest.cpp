@@ -8,16 +8,15 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <set>
@@ -43,28 +42,6 @@ std::vector<std::string>& Errors() {
   return errors;
 }
 void CollectError(const std::string&, const std::string& text) { Errors().push_back(text); }
-
-void Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-  const QPointF local(at), global(target->mapToGlobal(at));
-  QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
-  QApplication::sendEvent(target, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &release);
-}
-
-void DoubleClick(QWidget* target, QPoint at) {
-  Click(target, at);
-  const QPointF local(at), global(target->mapToGlobal(at));
-  QMouseEvent twice(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &twice);
-  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &release);
-}
-
-void PressKey(QWidget* target, int key, const QString& text = QString()) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &press);
-}
 
 int State(const QTreeWidgetItem* item) { return TdxPSControlsTree::NodeObject(item)->State; }
 
@@ -164,7 +141,8 @@ class ContainerDesignTest : public ::testing::Test {
   void ClickStateImage(Window& w, QObject* component) {
     QTreeWidgetItem* item = w.Ui().tvControls->FindNode(component);
     ASSERT_NE(item, nullptr);
-    Click(w.Ui().tvControls->viewport(), w.Ui().tvControls->StateImageRect(item).center());
+    QTest::mouseClick(w.Ui().tvControls->viewport(), Qt::LeftButton, {},
+                      w.Ui().tvControls->StateImageRect(item).center());
   }
 
   std::unique_ptr<QWidget> form;
@@ -241,9 +219,10 @@ TEST_F(ContainerDesignTest, OpensWithOptionsAndControlsTabsAndTheCheckedControlT
     for (QTreeWidgetItemIterator it(w.Ui().tvControls); *it; ++it) EXPECT_EQ(State(*it), TdxNodeObject::Checked);
 
     // The root is not toggled, neither by a click nor by Space.
-    Click(w.Ui().tvControls->viewport(), w.Ui().tvControls->StateImageRect(root).center());
+    QTest::mouseClick(w.Ui().tvControls->viewport(), Qt::LeftButton, {},
+                      w.Ui().tvControls->StateImageRect(root).center());
     w.Ui().tvControls->setCurrentItem(root);
-    PressKey(w.Ui().tvControls, Qt::Key_Space, " ");
+    QTest::keyClick(w.Ui().tvControls, Qt::Key_Space);
     EXPECT_EQ(State(root), TdxNodeObject::Checked);
     EXPECT_FALSE(w.Modified());
 
@@ -318,7 +297,7 @@ TEST_F(ContainerDesignTest, CancelWithoutApplyRestoresTheListsAndOptions) {
   const bool result = Design([&](Window& w) {
     // Space on the selected node toggles it.
     w.Ui().tvControls->setCurrentItem(w.Ui().tvControls->FindNode(calendar));
-    PressKey(w.Ui().tvControls, Qt::Key_Space, " ");
+    QTest::keyClick(w.Ui().tvControls, Qt::Key_Space);
     EXPECT_TRUE(link->IsExcludedComponent(calendar));
     w.Ui().chbxTransparentControls->click();
     EXPECT_TRUE(link->OptionsTransparent().Controls());
@@ -326,7 +305,7 @@ TEST_F(ContainerDesignTest, CancelWithoutApplyRestoresTheListsAndOptions) {
     EXPECT_FALSE(link->OptionsPagination().Controls());
     // Without an open preview there is nothing to apply to.
     EXPECT_FALSE(w.Ui().btnApply->isEnabled());
-    PressKey(&w, Qt::Key_Escape);
+    QTest::keyClick(&w, Qt::Key_Escape);
   });
   EXPECT_FALSE(result);
   EXPECT_EQ(link->ExcludedComponentCount(), 0);
@@ -356,7 +335,7 @@ TEST_F(ContainerDesignTest, OkKeepsTheChangesAndRebuilds) {
   printer->OnDesignReport = [](TCustomdxComponentPrinter&, TBasedxReportLink*, bool& done) { done = false; };
   EXPECT_TRUE(Design([&](Window& w) {
     ClickStateImage(w, calendar);
-    PressKey(&w, Qt::Key_Return);
+    QTest::keyClick(&w, Qt::Key_Return);
   }));
   EXPECT_FALSE(rebuilt);
   EXPECT_EQ(link->ExcludedComponentCount(), 0);
@@ -416,7 +395,7 @@ TEST_F(ContainerDesignTest, PopupMenuWorksOnTheNodeUnderTheMouse) {
     TdxPSControlsTree* tree = w.Ui().tvControls;
     w.ExpandAll(tree);
     QTreeWidgetItem* panelNode = tree->FindNode(panel);
-    Click(tree->viewport(), tree->visualItemRect(panelNode).center(), Qt::RightButton);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(panelNode).center());
     EXPECT_EQ(tree->currentItem(), panelNode);
     ASSERT_TRUE(w.Ui().pmControls->isVisible());
     EXPECT_FALSE(w.Ui().miControlsCheckAll->isEnabled());
@@ -816,7 +795,10 @@ TEST_F(ContainerDesignTest, AggregatedLinksAreListedAndDesignedInTheirOwnWindow)
     w->SetModified(false);
     QListWidget* list = w->Ui().lbxLinks;
     list->scrollToItem(list->item(0));  // lays the rows out
-    DoubleClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+    const QPoint row = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, row);
     EXPECT_EQ(innerRuns, 2);
     EXPECT_TRUE(w->Modified());
     w->Ui().btnCancel->click();

@@ -21,6 +21,7 @@
 #include "engine/ContainerProducers.h"
 #include "engine/ContainerReportLink.h"
 #include "layout/ReportRenderer.h"
+#include "platform/ScopeExit.h"
 #include "report/CheckItems.h"
 #include "report/ShapeItems.h"
 #include "tests/engine/ContainerLinkTestSupport.h"
@@ -845,10 +846,8 @@ class TTestEmbeddedLink : public TBasedxReportLink {
 
 TEST_F(ContainerLinkTest, NativePrintableControlEmbedsTheReportOfItsLink) {
   dxPSRegisterReportLink(TTestEmbeddedLink::StaticClass(), &TCustomMemoClass, nullptr);
-  if (dxPSLinkClassByComponentClass(&TCustomMemoClass) != TTestEmbeddedLink::StaticClass()) {
-    dxPSUnregisterReportLink(TTestEmbeddedLink::StaticClass(), &TCustomMemoClass, nullptr);
-    GTEST_SKIP() << "the link registry does not answer registered classes yet";
-  }
+  ScopeExit unregister([] { dxPSUnregisterReportLink(TTestEmbeddedLink::StaticClass(), &TCustomMemoClass, nullptr); });
+  ASSERT_EQ(dxPSLinkClassByComponentClass(&TCustomMemoClass), TTestEmbeddedLink::StaticClass());
   auto* memo = Add<QPlainTextEdit>(form.get(), "Memo1", {20, 30, 120, 50});
   std::vector<TdxPSReportLinkProcessingStage> stages;
   link.OnInitializeReportLink = [&](TdxCustomContainerReportLink&, TBasedxReportLink& embedded,
@@ -892,15 +891,12 @@ TEST_F(ContainerLinkTest, NativePrintableControlEmbedsTheReportOfItsLink) {
   EXPECT_EQ(link.AggregatedReportLinkCount(), 1);
   EXPECT_EQ(link.AggregatedReportLinks(0), &existing);
   EXPECT_EQ(existing.Component(), nullptr);  // detached again
-  dxPSUnregisterReportLink(TTestEmbeddedLink::StaticClass(), &TCustomMemoClass, nullptr);
 }
 
 TEST_F(ContainerLinkTest, ExistingLinkOfThePrinterIsConsumedAndForgottenWhenRemoved) {
   dxPSRegisterReportLink(TTestEmbeddedLink::StaticClass(), &TCustomMemoClass, nullptr);
-  if (dxPSLinkClassByComponentClass(&TCustomMemoClass) != TTestEmbeddedLink::StaticClass()) {
-    dxPSUnregisterReportLink(TTestEmbeddedLink::StaticClass(), &TCustomMemoClass, nullptr);
-    GTEST_SKIP() << "the link registry does not answer registered classes yet";
-  }
+  ScopeExit unregister([] { dxPSUnregisterReportLink(TTestEmbeddedLink::StaticClass(), &TCustomMemoClass, nullptr); });
+  ASSERT_EQ(dxPSLinkClassByComponentClass(&TCustomMemoClass), TTestEmbeddedLink::StaticClass());
   auto* memo = Add<QPlainTextEdit>(form.get(), "Memo1", {20, 30, 120, 50});
   Show();
   auto* printer = new TdxComponentPrinter(form.get());
@@ -932,5 +928,4 @@ TEST_F(ContainerLinkTest, ExistingLinkOfThePrinterIsConsumedAndForgottenWhenRemo
       dynamic_cast<TdxReportCell*>(ItemOf(*container, memo))->Cells(0)->DataItems(0));
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetText(), "embedded Memo1");
-  dxPSUnregisterReportLink(TTestEmbeddedLink::StaticClass(), &TCustomMemoClass, nullptr);
 }
