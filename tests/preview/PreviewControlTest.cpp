@@ -224,6 +224,33 @@ TEST(PreviewZoomModes, EnterTogglesOnlyWithZoomOnClick) {
   EXPECT_EQ(preview->ZoomFactor(), 100);
 }
 
+TEST(PreviewZoomModes, NumpadPlusAndMinusToggleAndWithCtrlStep) {
+  auto preview = MakeSmallPreview(3);
+  ASSERT_EQ(preview->SelectedPageIndex(), 0);
+  const Qt::KeyboardModifiers pad = Qt::KeypadModifier, ctrlPad = Qt::KeypadModifier | Qt::ControlModifier;
+  const struct {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Mods;
+    int Zoom;
+    bool ZoomedIn;
+  } steps[] = {
+      {Qt::Key_Minus, pad, 20, false},             // not zoomed in: nothing to undo
+      {Qt::Key_Plus, pad, 100, true},              // in
+      {Qt::Key_Plus, pad, 100, true},              // already in
+      {Qt::Key_Minus, Qt::NoModifier, 100, true},  // the main keyboard's minus is not the control's
+      {Qt::Key_Minus, pad, 20, false},             // back out
+      {Qt::Key_Plus, ctrlPad, 30, false},          // one step in
+      {Qt::Key_Minus, ctrlPad, 20, false},         // one step out
+  };
+  int n = 0;
+  for (const auto& s : steps) {
+    Key(*preview, s.Key, s.Mods);
+    EXPECT_EQ(preview->ZoomFactor(), s.Zoom) << n;
+    EXPECT_EQ(preview->ZoomedIn(), s.ZoomedIn) << n;
+    ++n;
+  }
+}
+
 TEST(PreviewZoomModes, ToggleRestoresAFitMode) {
   TdxPreview preview;
   preview.SetBorderStyle(bsNone);
