@@ -56,7 +56,8 @@ class CupsPrintExact : public ::testing::Test {
     std::string why;
     const std::optional<std::string> pdfDir = CupsSandboxPdfFolder(&why);
     if (!pdfDir) GTEST_SKIP() << why;
-    if (ShellOutput("command -v pdftoppm").empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    if (ShellOutput("command -v pdftoppm").empty())
+      FAIL() << "pdftoppm is missing: scripts/install-deps.sh installs it";
     pdfDir_ = *pdfDir;
     unsetenv("LPDEST");
     unsetenv("PRINTER");

@@ -114,7 +114,8 @@ TEST_F(Form1Page, OneLetterPageWithPhotoAndCalendarOnScreenAndInA600DpiPdf) {
     TCanvas canvas(painter, caps);
     PaintPage(canvas, kPrinterDpi);
   }
-  if (!HaveTool("pdftoppm") || !HaveTool("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+  if (!HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+    FAIL() << "poppler-utils is missing: scripts/install-deps.sh installs it";
 
   // Rasterised back at 96 dpi, the PDF shows the photo at the same places.
   RunTool("pdftoppm",

@@ -68,7 +68,7 @@ QImage RenderColour(const std::string& pdf, int dpi, const QRect& area, const st
 class PrintedPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is missing";
+    if (!HaveTool("pdftoppm")) FAIL() << "pdftoppm is missing: scripts/install-deps.sh installs it";
     device_.emplace(std::make_unique<HandPrintDevice>());
     AnswerMessageBoxes([this](TMessageBoxKind, const std::string&, const std::string& text) {
       messages.push_back(text);

@@ -326,7 +326,7 @@ class CupsPrintText : public ::testing::Test {
 // fonts without the characters' real code points, so the spooler's PDF is
 // compared as a picture: the word gaps of every line.)
 TEST_F(CupsPrintText, PrintedParagraphHasThePreviewsLines) {
-  if (!HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+  if (!HaveCommand("pdftoppm")) FAIL() << "pdftoppm is missing: scripts/install-deps.sh installs it";
   ParagraphPage page;
   QImage preview;
   std::vector<QRect> boxes;
