@@ -60,7 +60,10 @@ struct TdxPSReportLinkInfo {
 
 // Reads and writes the report of one link (none: reading only checks that
 // a stream reads, into objects of its own). Each section has its own
-// virtual operation so that a descendant can extend one.
+// virtual operation so that a descendant can extend one. The sections are
+// operations of this class rather than of the link: the link comes before
+// the file format and reaches it only through dxPSReportLinkStorage(), so a
+// link that stores more is served by a descendant of this class.
 class TdxPSReportFile {
  public:
   explicit TdxPSReportFile(TBasedxReportLink* link = nullptr) : link_(link) {}

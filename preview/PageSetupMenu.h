@@ -51,3 +51,7 @@ class TdxPSPageSetupMenuBuilderFactory : public TdxCustomClassFactory {
   // A builder of the class registered last; none when none is registered.
   std::unique_ptr<TdxPSPageSetupMenuBuilder> CreateBuilder() const;
 };
+
+// There is no pop-up menu controller object: each window owns its pop-up
+// menus as Qt menus, and the builders above make their items; nothing is
+// left for a shared controller to do.
