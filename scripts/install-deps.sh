@@ -9,7 +9,7 @@ packages=(
   libjpeg62-turbo-dev liblcms2-dev libuemf-dev libcups2-dev
   fonts-liberation2 fonts-dejavu-core fonts-wine
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils xclip imagemagick poppler-utils python3
+  xvfb xauth xdotool x11-utils xclip imagemagick poppler-utils python3
   cups cups-client cups-bsd printer-driver-cups-pdf ghostscript
   dpkg-dev desktop-file-utils lintian appstream man-db clang-format
 )
