@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <map>
 #include <memory>
 
@@ -30,25 +30,15 @@ int Rgb(TColor color) { return int(ColorToQColor(color).rgb() & 0xFFFFFF); }
 // Client point to widget point.
 QPoint W(QPoint client) { return client + QPoint(TfmPageChooser::kFrame, TfmPageChooser::kFrame); }
 
-void Mouse(TfmPageChooser& chooser, QEvent::Type type, QPoint client, Qt::MouseButton button,
-           Qt::MouseButtons buttons) {
-  const QPointF p(W(client));
-  QMouseEvent e(type, p, chooser.mapToGlobal(p), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(&chooser, &e);
-}
+// Moves by hand: QTest's move without a held button only sets the cursor
+// position, and with one it takes the buttons from its own press record.
 void Move(TfmPageChooser& chooser, QPoint client, Qt::MouseButtons held = Qt::NoButton) {
-  Mouse(chooser, QEvent::MouseMove, client, Qt::NoButton, held);
-}
-void Press(TfmPageChooser& chooser, QPoint client) {
-  Mouse(chooser, QEvent::MouseButtonPress, client, Qt::LeftButton, Qt::LeftButton);
-}
-void Release(TfmPageChooser& chooser, QPoint client) {
-  Mouse(chooser, QEvent::MouseButtonRelease, client, Qt::LeftButton, Qt::NoButton);
-}
-void Key(TfmPageChooser& chooser, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QKeyEvent e(QEvent::KeyPress, key, mods);
+  const QPointF p(W(client));
+  QMouseEvent e(QEvent::MouseMove, p, chooser.mapToGlobal(p), Qt::NoButton, held, Qt::NoModifier);
   QApplication::sendEvent(&chooser, &e);
 }
+void Press(TfmPageChooser& chooser, QPoint client) { QTest::mousePress(&chooser, Qt::LeftButton, {}, W(client)); }
+void Release(TfmPageChooser& chooser, QPoint client) { QTest::mouseRelease(&chooser, Qt::LeftButton, {}, W(client)); }
 
 // The middle of a cell of a down-right chooser, in client coordinates.
 QPoint CellCentre(int column, int row) { return QPoint(column * kCell + 1 + kCell / 2, row * kCell + 1 + kCell / 2); }
@@ -165,20 +155,20 @@ TEST_F(PageChooserTest, GrowsAwayFromItsAnchor) {
 TEST_F(PageChooserTest, ArrowsInADownRightChooser) {
   auto chooser = Make(4, 3, QPoint(100, 100), 2, 2);
   chooser->Select(2, 1, false);
-  Key(*chooser, Qt::Key_Right);
+  QTest::keyClick(chooser.get(), Qt::Key_Right);
   EXPECT_EQ(chooser->SelectedColumns(), 3);
   EXPECT_EQ(chooser->SelectedRows(), 1);
   EXPECT_EQ(chooser->ShownColumns(), 3);  // grew to make room
-  Key(*chooser, Qt::Key_Right);
-  Key(*chooser, Qt::Key_Right);  // beyond the maximum of 4
+  QTest::keyClick(chooser.get(), Qt::Key_Right);
+  QTest::keyClick(chooser.get(), Qt::Key_Right);  // beyond the maximum of 4
   EXPECT_EQ(chooser->SelectedColumns(), 4);
   EXPECT_EQ(chooser->ShownColumns(), 4);
-  Key(*chooser, Qt::Key_Down);
+  QTest::keyClick(chooser.get(), Qt::Key_Down);
   EXPECT_EQ(chooser->SelectedRows(), 2);
-  for (int i = 0; i < 5; ++i) Key(*chooser, Qt::Key_Left);
+  for (int i = 0; i < 5; ++i) QTest::keyClick(chooser.get(), Qt::Key_Left);
   EXPECT_EQ(chooser->SelectedColumns(), 1);
-  Key(*chooser, Qt::Key_Up);
-  Key(*chooser, Qt::Key_Up);
+  QTest::keyClick(chooser.get(), Qt::Key_Up);
+  QTest::keyClick(chooser.get(), Qt::Key_Up);
   EXPECT_EQ(chooser->SelectedRows(), 1);
   EXPECT_EQ(chooser->Text(), "1 x 1 Pages");
 }
@@ -186,16 +176,16 @@ TEST_F(PageChooserTest, ArrowsInADownRightChooser) {
 TEST_F(PageChooserTest, ArrowsPointAwayFromTheAnchorInAnUpLeftChooser) {
   auto chooser = Make(6, 4, QPoint(1000, 700), 3, 2);
   ASSERT_EQ(chooser->Direction(), TfmPageChooser::cdUpLeft);
-  Key(*chooser, Qt::Key_Left);
+  QTest::keyClick(chooser.get(), Qt::Key_Left);
   EXPECT_EQ(chooser->SelectedColumns(), 3);
-  Key(*chooser, Qt::Key_Up);
+  QTest::keyClick(chooser.get(), Qt::Key_Up);
   EXPECT_EQ(chooser->SelectedRows(), 2);
-  Key(*chooser, Qt::Key_Up);
+  QTest::keyClick(chooser.get(), Qt::Key_Up);
   EXPECT_EQ(chooser->SelectedRows(), 3);
   EXPECT_EQ(chooser->ShownRows(), 3);
   EXPECT_EQ(chooser->geometry().bottom() + 1, 678);  // still on the button
-  Key(*chooser, Qt::Key_Right);
-  Key(*chooser, Qt::Key_Down);
+  QTest::keyClick(chooser.get(), Qt::Key_Right);
+  QTest::keyClick(chooser.get(), Qt::Key_Down);
   EXPECT_EQ(chooser->SelectedColumns(), 2);
   EXPECT_EQ(chooser->SelectedRows(), 2);
 }
@@ -203,7 +193,7 @@ TEST_F(PageChooserTest, ArrowsPointAwayFromTheAnchorInAnUpLeftChooser) {
 TEST_F(PageChooserTest, ArrowFromAnEmptySelectionSelectsAtLeastOne) {
   auto chooser = Make(6, 4, QPoint(100, 100), 3, 1);
   ASSERT_EQ(chooser->SelectedRows(), 0);
-  Key(*chooser, Qt::Key_Right);
+  QTest::keyClick(chooser.get(), Qt::Key_Right);
   EXPECT_EQ(chooser->SelectedColumns(), 3);
   EXPECT_EQ(chooser->SelectedRows(), 1);
   EXPECT_EQ(chooser->ShownColumns(), 3);  // no growth from an empty selection
@@ -278,7 +268,7 @@ TEST_F(PageChooserTest, LeftwardChooserCountsFromTheRight) {
 
 TEST_F(PageChooserTest, EnterAnswersTheInitialHighlight) {
   int columns = 3, rows = 2;
-  EXPECT_TRUE(Choose([](TfmPageChooser& c) { Key(c, Qt::Key_Return); }, columns, rows));
+  EXPECT_TRUE(Choose([](TfmPageChooser& c) { QTest::keyClick(&c, Qt::Key_Return); }, columns, rows));
   EXPECT_EQ(columns, 2);
   EXPECT_EQ(rows, 1);
 
@@ -289,7 +279,7 @@ TEST_F(PageChooserTest, EnterAnswersTheInitialHighlight) {
         QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
         QApplication::sendEvent(&c, &out);
         EXPECT_EQ(c.Result(), TfmPageChooser::crRunning);
-        Key(c, Qt::Key_Return);
+        QTest::keyClick(&c, Qt::Key_Return);
       },
       columns, rows));
 
@@ -298,7 +288,7 @@ TEST_F(PageChooserTest, EnterAnswersTheInitialHighlight) {
   EXPECT_FALSE(Choose(
       [](TfmPageChooser& c) {
         EXPECT_EQ(c.Text(), "Cancel");
-        Key(c, Qt::Key_Enter);
+        QTest::keyClick(&c, Qt::Key_Enter);
         EXPECT_EQ(c.Result(), TfmPageChooser::crChosen);
       },
       columns, rows));
@@ -316,7 +306,7 @@ TEST_F(PageChooserTest, ReleaseOverASelectionChooses) {
         Release(c, CellCentre(3, 2));
         // Later input does not change the answer.
         Move(c, CellCentre(0, 0));
-        Key(c, Qt::Key_Escape);
+        QTest::keyClick(&c, Qt::Key_Escape);
       },
       columns, rows));
   EXPECT_EQ(columns, 4);
@@ -325,9 +315,9 @@ TEST_F(PageChooserTest, ReleaseOverASelectionChooses) {
 
 TEST_F(PageChooserTest, EveryOtherWayOutCancels) {
   const std::function<void(TfmPageChooser&)> ways[] = {
-      [](TfmPageChooser& c) { Key(c, Qt::Key_Escape); },
-      [](TfmPageChooser& c) { Key(c, Qt::Key_Right, Qt::AltModifier); },
-      [](TfmPageChooser& c) { Key(c, Qt::Key_Alt, Qt::AltModifier); },
+      [](TfmPageChooser& c) { QTest::keyClick(&c, Qt::Key_Escape); },
+      [](TfmPageChooser& c) { QTest::keyClick(&c, Qt::Key_Right, Qt::AltModifier); },
+      [](TfmPageChooser& c) { QTest::keyClick(&c, Qt::Key_Alt, Qt::AltModifier); },
       [](TfmPageChooser& c) { Press(c, QPoint(-20, 40)); },  // outside
       [](TfmPageChooser& c) { Press(c, QPoint(-1, -1)); },   // on the frame
       [](TfmPageChooser& c) {
@@ -417,7 +407,7 @@ TEST_F(PageChooserTest, OnlyCellsWhoseHighlightChangedArePainted) {
     Settle();
     EXPECT_TRUE(chooser.cells.empty());
     EXPECT_EQ(chooser.textLines, 0);
-    Key(chooser, Qt::Key_Escape);
+    QTest::keyClick(&chooser, Qt::Key_Escape);
   });
   EXPECT_EQ(chooser.Execute(), TfmPageChooser::crCancelled);
 }

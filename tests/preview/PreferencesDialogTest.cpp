@@ -6,10 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <functional>
 
 #include "editors/DialogControls.h"
@@ -20,28 +19,20 @@
 
 namespace {
 
+using preview_test::ClickButton;
 using preview_test::WaitFor;
 
-void SendMouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
-  QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
-
-void Click(QWidget* w) {
-  const QPoint p = qobject_cast<QCheckBox*>(w) ? QPoint(6, w->height() / 2) : w->rect().center();
-  SendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-  SendMouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
-
-void Key(int key, const QString& text = {}) {
+// A key as the window system delivers it: to the focused widget.
+void Key(Qt::Key key) {
   QWidget* target = QApplication::focusWidget();
   ASSERT_NE(target, nullptr);
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &press);
+  QTest::keyClick(target, key);
 }
 
 void Type(const QString& digits) {
-  for (QChar c : digits) Key(Qt::Key_0 + (c.unicode() - '0'), QString(c));
+  QWidget* target = QApplication::focusWidget();
+  ASSERT_NE(target, nullptr);
+  QTest::keyClicks(target, digits);
 }
 
 TdxPreviewPreferences SampleRecord() {
@@ -142,9 +133,9 @@ TEST_F(PreferencesDialogTest, WithAHelpContextHelpKeepsTheRightPlace) {
 TEST_F(PreferencesDialogTest, ConfirmedChangesComeBack) {
   TdxPreviewPreferences record = SampleRecord();
   EXPECT_TRUE(Run(&record, [](TdxfmOptions& dialog) {
-    Click(dialog.Ui().chbxShowMargins);
-    Click(dialog.Ui().chbxShowMarginsHints);
-    Click(dialog.Ui().chbxZoomOnRoll);
+    ClickButton(dialog.Ui().chbxShowMargins);
+    ClickButton(dialog.Ui().chbxShowMarginsHints);
+    ClickButton(dialog.Ui().chbxZoomOnRoll);
     EXPECT_TRUE(dialog.Changed());
     dialog.Ui().cbxMeasurementUnits->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Up);  // Millimeters -> Inches
@@ -166,14 +157,14 @@ TEST_F(PreferencesDialogTest, ConfirmedChangesComeBack) {
 
 TEST_F(PreferencesDialogTest, CancelEscapeAndCloseKeepTheRecord) {
   const std::function<void(TdxfmOptions&)> leaves[] = {
-      [](TdxfmOptions& d) { Click(d.Ui().btnCancel); },
+      [](TdxfmOptions& d) { ClickButton(d.Ui().btnCancel); },
       [](TdxfmOptions&) { Key(Qt::Key_Escape); },
       [](TdxfmOptions& d) { d.close(); },
   };
   for (const auto& leave : leaves) {
     TdxPreviewPreferences record = SampleRecord();
     EXPECT_FALSE(Run(&record, [&](TdxfmOptions& dialog) {
-      Click(dialog.Ui().chbxShowMargins);
+      ClickButton(dialog.Ui().chbxShowMargins);
       dialog.Ui().zoomStepBox->ButtonClick(btLine, true);
       EXPECT_TRUE(dialog.Changed());
       leave(dialog);
@@ -184,13 +175,13 @@ TEST_F(PreferencesDialogTest, CancelEscapeAndCloseKeepTheRecord) {
 
 TEST_F(PreferencesDialogTest, OkWithoutChangeAnswersFalse) {
   TdxPreviewPreferences record = SampleRecord();
-  EXPECT_FALSE(Run(&record, [](TdxfmOptions& dialog) { Click(dialog.Ui().btnOk); }));
+  EXPECT_FALSE(Run(&record, [](TdxfmOptions& dialog) { ClickButton(dialog.Ui().btnOk); }));
   EXPECT_EQ(runs_, 1);
   EXPECT_TRUE(Same(record, SampleRecord()));
 }
 
 TEST_F(PreferencesDialogTest, NoRecordNoDialog) {
-  EXPECT_FALSE(Run(nullptr, [](TdxfmOptions& dialog) { Click(dialog.Ui().btnOk); }));
+  EXPECT_FALSE(Run(nullptr, [](TdxfmOptions& dialog) { ClickButton(dialog.Ui().btnOk); }));
   EXPECT_EQ(runs_, 0);
 }
 
@@ -200,8 +191,8 @@ TEST_F(PreferencesDialogTest, UnlistedColourComesBackAsAuto) {
   EXPECT_TRUE(Run(&record, [](TdxfmOptions& dialog) {
     EXPECT_EQ(dialog.Ui().colorBox->currentIndex(), 0);
     EXPECT_EQ(dialog.Ui().colorBox->currentText().toStdString(), "Auto");
-    Click(dialog.Ui().chbxShowMargins);
-    Click(dialog.Ui().btnOk);
+    ClickButton(dialog.Ui().chbxShowMargins);
+    ClickButton(dialog.Ui().btnOk);
   }));
   EXPECT_EQ(record.MarginColor, clWindowText);
   EXPECT_FALSE(record.ShowMargins);
@@ -214,7 +205,7 @@ TEST_F(PreferencesDialogTest, ZoomStepIsLimited) {
     EXPECT_EQ(dialog.Ui().zoomStepBox->Value(), 1);
     dialog.Ui().zoomStepBox->setFocus(Qt::TabFocusReason);
     Type("35");
-    Click(dialog.Ui().btnOk);
+    ClickButton(dialog.Ui().btnOk);
   }));
   EXPECT_EQ(record.ZoomStep, 20);
 
@@ -240,10 +231,12 @@ TEST_F(PreferencesDialogTest, ZoomOnRollNeedsAWheel) {
 TEST_F(PreferencesDialogTest, LabelsFocusTheirControls) {
   TdxPreviewPreferences record = SampleRecord();
   Run(&record, [](TdxfmOptions& dialog) {
-    SendMouse(dialog.Ui().lblZoomStep, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::LeftButton);
+    QTest::mousePress(dialog.Ui().lblZoomStep, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(QApplication::focusWidget(), dialog.Ui().zoomStepBox);
-    SendMouse(dialog.Ui().lblMeasurementUnits, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::LeftButton);
+    QTest::mouseRelease(dialog.Ui().lblZoomStep, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mousePress(dialog.Ui().lblMeasurementUnits, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(dialog.Ui().cbxMeasurementUnits->view()->isVisible(), true);
+    QTest::mouseRelease(dialog.Ui().lblMeasurementUnits, Qt::LeftButton, {}, QPoint(3, 3));
     dialog.Ui().cbxMeasurementUnits->hidePopup();
     EXPECT_EQ(QApplication::focusWidget(), dialog.Ui().cbxMeasurementUnits);
     Key(Qt::Key_Escape);

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 
 #include "platform/EnumBits.h"
@@ -706,7 +707,6 @@ namespace {
 // step(n) is called every 10 ms with n = 0, 1, ...; answering false (or 5 s
 // passing) ends the mode with Escape. Answers whether it ended otherwise.
 bool AutoScrollSession(TestPreview& preview, const std::function<bool(int)>& step) {
-  const QPoint center = preview.mapToGlobal(QPoint(200, 150));
   int n = 0;
   bool escaped = false;
   QElapsedTimer elapsed;
@@ -717,15 +717,13 @@ bool AutoScrollSession(TestPreview& preview, const std::function<bool(int)>& ste
     if (!preview.IsAutoScrolling()) return;
     if (escaped || !step(n++) || elapsed.elapsed() > 5000) {
       escaped = true;
-      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-      QApplication::sendEvent(&preview, &esc);
+      QTest::keyClick(&preview, Qt::Key_Escape);
     }
   });
   poll.start();
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 150), QPointF(center), Qt::MiddleButton, Qt::MiddleButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(&preview, &press);  // returns when the mode ends
+  QTest::mousePress(&preview, Qt::MiddleButton, {}, QPoint(200, 150));  // returns when the mode ends
   poll.stop();
+  QTest::mouseRelease(&preview, Qt::MiddleButton, {}, QPoint(200, 150));  // ignored once the mode is over
   // The pointer moves that the keys caused come through afterwards.
   QApplication::processEvents();
   EXPECT_FALSE(preview.IsAutoScrolling());
@@ -747,8 +745,7 @@ TEST(PreviewAutoScroll, KeysMoveThePointerTenPixelsTheirWay) {
   for (const auto& c : cases) {
     TdxPreviewAutoScrollDirection afterOne = asdNone, afterTwo = asdNone;
     EXPECT_FALSE(AutoScrollSession(*preview, [&](int n) {
-      QKeyEvent key(QEvent::KeyPress, c.Key, Qt::NoModifier);
-      QApplication::sendEvent(preview.get(), &key);
+      QTest::keyClick(preview.get(), c.Key);
       (n == 0 ? afterOne : afterTwo) = preview->AutoScrollDirection();
       return n == 0;
     }));
@@ -781,22 +778,21 @@ TEST(PreviewAutoScroll, MiddleButtonScrollsUntilEscape) {
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (!preview->IsAutoScrolling()) return;
     if (!sentMove) {
-      // The pointer 200 pixels below the press point: down at full speed.
+      // The pointer 200 pixels below the press point: down at full speed (by
+      // hand: QTest would report the middle button as held).
       QMouseEvent move(QEvent::MouseMove, QPointF(200, 350), QPointF(center + QPoint(0, 200)), Qt::NoButton,
                        Qt::NoButton, Qt::NoModifier);
       QApplication::sendEvent(preview.get(), &move);
       sentMove = true;
       sawDown = preview->AutoScrollDirection() == asdDown;
     } else if (preview->TopPos() > 0 || elapsed.elapsed() > 5000) {
-      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-      QApplication::sendEvent(preview.get(), &esc);
+      QTest::keyClick(preview.get(), Qt::Key_Escape);
     }
   });
   poll.start();
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 150), QPointF(center), Qt::MiddleButton, Qt::MiddleButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(preview.get(), &press);  // returns when the loop ends
+  QTest::mousePress(preview.get(), Qt::MiddleButton, {}, QPoint(200, 150));  // returns when the loop ends
   poll.stop();
+  QTest::mouseRelease(preview.get(), Qt::MiddleButton, {}, QPoint(200, 150));
   EXPECT_TRUE(sawDown);
   EXPECT_FALSE(preview->IsAutoScrolling());
   EXPECT_GT(preview->TopPos(), 0);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
@@ -67,6 +69,13 @@ inline void Wheel(TCustomdxPreview& preview, int notches, Qt::KeyboardModifiers 
   QWheelEvent e(local, preview.mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, mods,
                 Qt::NoScrollPhase, false);
   QApplication::sendEvent(&preview, &e);
+}
+
+// A left click where a dialog button takes it: a check box or radio button
+// on its indicator, any other button in its middle.
+inline void ClickButton(QWidget* button) {
+  const bool indicator = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+  QTest::mouseClick(button, Qt::LeftButton, {}, indicator ? QPoint(6, button->height() / 2) : QPoint());
 }
 
 inline QImage Grab(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }

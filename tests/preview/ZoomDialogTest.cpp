@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -19,32 +18,20 @@
 
 namespace {
 
+using preview_test::ClickButton;
 using preview_test::WaitFor;
 
-void SendMouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
-  QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
-
-// A left click where a button (or a radio's indicator) takes it.
-void Click(QWidget* w) {
-  const QPoint p = qobject_cast<QRadioButton*>(w) ? QPoint(6, w->height() / 2) : w->rect().center();
-  SendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-  SendMouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
-
 // A key as the window system delivers it: to the focused widget.
-void Key(int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+void Key(Qt::Key key) {
   QWidget* target = QApplication::focusWidget();
   ASSERT_NE(target, nullptr);
-  QKeyEvent press(QEvent::KeyPress, key, mods, text);
-  QApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-  QApplication::sendEvent(target, &release);
+  QTest::keyClick(target, key);
 }
 
 void Type(const QString& digits) {
-  for (QChar c : digits) Key(Qt::Key_0 + (c.unicode() - '0'), QString(c));
+  QWidget* target = QApplication::focusWidget();
+  ASSERT_NE(target, nullptr);
+  QTest::keyClicks(target, digits);
 }
 
 void Activate(QWidget& window) {
@@ -174,13 +161,13 @@ TEST_F(ZoomDialogTest, WithAHelpContextHelpKeepsTheRightPlace) {
 TEST_F(ZoomDialogTest, PercentageRadioAppliesItsZoom) {
   preview_->SetZoomMode(pzmPageWidth);
   EXPECT_TRUE(Run([](TfmZoom& dialog) {
-    Click(dialog.Ui().radios[TfmZoom::ztPercent200]);
+    ClickButton(dialog.Ui().radios[TfmZoom::ztPercent200]);
     EXPECT_TRUE(dialog.Ui().radios[TfmZoom::ztPercent200]->isChecked());
     EXPECT_EQ(dialog.Ui().percentBox->Value(), 200);
     EXPECT_EQ(dialog.Ui().hiddenPreview->ZoomFactor(), 200);
     EXPECT_EQ(dialog.Ui().hiddenPreview->ZoomMode(), pzmNone);
     EXPECT_TRUE(dialog.Changed());
-    Click(dialog.Ui().btnOK);
+    ClickButton(dialog.Ui().btnOK);
   }));
   EXPECT_EQ(preview_->ZoomFactor(), 200);
   EXPECT_EQ(preview_->ZoomMode(), pzmNone);
@@ -188,12 +175,12 @@ TEST_F(ZoomDialogTest, PercentageRadioAppliesItsZoom) {
 
 TEST_F(ZoomDialogTest, FourPagesConfirmedReopensAsTwoPages) {
   EXPECT_TRUE(Run([](TfmZoom& dialog) {
-    Click(dialog.Ui().radios[TfmZoom::ztFourPages]);
+    ClickButton(dialog.Ui().radios[TfmZoom::ztFourPages]);
     EXPECT_EQ(dialog.Ui().hiddenPreview->ZoomMode(), pzmPages);
     EXPECT_EQ(dialog.Ui().hiddenPreview->PageXCount(), 2);
     EXPECT_EQ(dialog.Ui().hiddenPreview->PageYCount(), 2);
     EXPECT_EQ(dialog.Ui().percentBox->Value(), dialog.Ui().hiddenPreview->ZoomFactor());
-    Click(dialog.Ui().btnOK);
+    ClickButton(dialog.Ui().btnOK);
   }));
   EXPECT_EQ(preview_->ZoomMode(), pzmPages);
   EXPECT_EQ(preview_->PageXCount(), 2);
@@ -207,8 +194,8 @@ TEST_F(ZoomDialogTest, FitModeSurvivesOnAFramelessCaller) {
   preview_->SetBorderStyle(bsNone);
   preview_->SetScrollBars(ssNone);
   EXPECT_TRUE(Run([](TfmZoom& dialog) {
-    Click(dialog.Ui().radios[TfmZoom::ztTwoPages]);
-    Click(dialog.Ui().btnOK);
+    ClickButton(dialog.Ui().radios[TfmZoom::ztTwoPages]);
+    ClickButton(dialog.Ui().btnOK);
   }));
   EXPECT_EQ(preview_->ZoomMode(), pzmPages);
   EXPECT_EQ(preview_->PageXCount(), 2);
@@ -218,7 +205,7 @@ TEST_F(ZoomDialogTest, FitModeSurvivesOnAFramelessCaller) {
 TEST_F(ZoomDialogTest, PageWidthRecomputesTheFactor) {
   preview_->SetZoomFactor(50);
   EXPECT_TRUE(Run([](TfmZoom& dialog) {
-    Click(dialog.Ui().radios[TfmZoom::ztPageWidth]);
+    ClickButton(dialog.Ui().radios[TfmZoom::ztPageWidth]);
     // The page's width at 100 % plus 26 fills the client width.
     TdxPreview& hidden = *dialog.Ui().hiddenPreview;
     EXPECT_EQ(hidden.ZoomMode(), pzmPageWidth);
@@ -232,16 +219,16 @@ TEST_F(ZoomDialogTest, PageWidthRecomputesTheFactor) {
 TEST_F(ZoomDialogTest, CancelAndEscapeLeaveTheCallerAlone) {
   preview_->SetZoomFactor(100);
   EXPECT_FALSE(Run([](TfmZoom& dialog) {
-    Click(dialog.Ui().radios[TfmZoom::ztPercent500]);
-    Click(dialog.Ui().radios[TfmZoom::ztTwoPages]);
-    Click(dialog.Ui().btnCancel);
+    ClickButton(dialog.Ui().radios[TfmZoom::ztPercent500]);
+    ClickButton(dialog.Ui().radios[TfmZoom::ztTwoPages]);
+    ClickButton(dialog.Ui().btnCancel);
   }));
   EXPECT_FALSE(Run([](TfmZoom& dialog) {
-    Click(dialog.Ui().radios[TfmZoom::ztPercent10]);
+    ClickButton(dialog.Ui().radios[TfmZoom::ztPercent10]);
     Key(Qt::Key_Escape);
   }));
   EXPECT_FALSE(Run([](TfmZoom& dialog) {
-    Click(dialog.Ui().radios[TfmZoom::ztPercent25]);
+    ClickButton(dialog.Ui().radios[TfmZoom::ztPercent25]);
     dialog.close();
   }));
   EXPECT_EQ(preview_->ZoomFactor(), 100);
@@ -250,7 +237,7 @@ TEST_F(ZoomDialogTest, CancelAndEscapeLeaveTheCallerAlone) {
 
 TEST_F(ZoomDialogTest, EnterOnTheFocusedCancelButtonCancels) {
   EXPECT_FALSE(Run([](TfmZoom& dialog) {
-    Click(dialog.Ui().radios[TfmZoom::ztPercent50]);
+    ClickButton(dialog.Ui().radios[TfmZoom::ztPercent50]);
     dialog.Ui().btnCancel->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
   }));
@@ -270,7 +257,7 @@ TEST_F(ZoomDialogTest, TypedPercentAppliesOnLeavingAndKeepsTheRadio) {
     EXPECT_EQ(dialog.Ui().hiddenPreview->ZoomFactor(), 37);
     EXPECT_EQ(dialog.Ui().percentBox->text(), "37 %");
     EXPECT_EQ(dialog.CheckedTag(), TfmZoom::ztPercent100);
-    Click(dialog.Ui().btnOK);
+    ClickButton(dialog.Ui().btnOK);
   }));
   EXPECT_EQ(preview_->ZoomFactor(), 37);
 }
@@ -315,7 +302,7 @@ TEST_F(ZoomDialogTest, SpinStepChecksTheMatchingPercentage) {
     EXPECT_FALSE(dialog.IsUpdateLocked());
     dialog.Ui().percentBox->ButtonClick(btLine, true);
     EXPECT_EQ(dialog.CheckedTag(), -1);
-    Click(dialog.Ui().btnOK);
+    ClickButton(dialog.Ui().btnOK);
   }));
   EXPECT_EQ(preview_->ZoomFactor(), 101);
 }
@@ -323,8 +310,7 @@ TEST_F(ZoomDialogTest, SpinStepChecksTheMatchingPercentage) {
 TEST_F(ZoomDialogTest, PercentLabelFocusesTheBox) {
   Run([](TfmZoom& dialog) {
     QWidget* label = dialog.Ui().lblPercent;
-    SendMouse(label, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::LeftButton);
-    SendMouse(label, QEvent::MouseButtonRelease, QPoint(3, 3), Qt::LeftButton, Qt::NoButton);
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(QApplication::focusWidget(), dialog.Ui().percentBox);
   });
 }
@@ -351,14 +337,12 @@ TEST_F(ZoomDialogTest, ManyPagesChooserSetsTheGrid) {
     EXPECT_EQ(chooser.SelectedColumns(), 2);
     EXPECT_EQ(chooser.SelectedRows(), 1);
     EXPECT_EQ(chooser.CellWidth(), 26);
-    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
-    QApplication::sendEvent(&chooser, &right);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(&chooser, &enter);
+    QTest::keyClick(&chooser, Qt::Key_Right);
+    QTest::keyClick(&chooser, Qt::Key_Return);
   });
   EXPECT_TRUE(Run([](TfmZoom& dialog) {
     QPushButton* button = dialog.Ui().btnManyPages;
-    Click(button);
+    ClickButton(button);
     TdxPreview& hidden = *dialog.Ui().hiddenPreview;
     EXPECT_EQ(hidden.ZoomMode(), pzmPages);
     EXPECT_EQ(hidden.PageXCount(), 3);
@@ -366,7 +350,7 @@ TEST_F(ZoomDialogTest, ManyPagesChooserSetsTheGrid) {
     EXPECT_EQ(dialog.CheckedTag(), TfmZoom::ztManyPages);
     EXPECT_EQ(dialog.Ui().percentBox->Value(), hidden.ZoomFactor());
     EXPECT_TRUE(dialog.Changed());
-    Click(dialog.Ui().btnOK);
+    ClickButton(dialog.Ui().btnOK);
   }));
   EXPECT_EQ(chooserRuns, 1);
   EXPECT_EQ(preview_->ZoomMode(), pzmPages);
@@ -375,16 +359,13 @@ TEST_F(ZoomDialogTest, ManyPagesChooserSetsTheGrid) {
 }
 
 TEST_F(ZoomDialogTest, CancelledChooserChangesNothing) {
-  AnswerModal<TfmPageChooser>([](TfmPageChooser& chooser) {
-    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(&chooser, &esc);
-  });
+  AnswerModal<TfmPageChooser>([](TfmPageChooser& chooser) { QTest::keyClick(&chooser, Qt::Key_Escape); });
   EXPECT_FALSE(Run([](TfmZoom& dialog) {
-    Click(dialog.Ui().btnManyPages);
+    ClickButton(dialog.Ui().btnManyPages);
     EXPECT_EQ(dialog.Ui().hiddenPreview->ZoomMode(), pzmNone);
     EXPECT_EQ(dialog.CheckedTag(), TfmZoom::ztPercent100);
     EXPECT_FALSE(dialog.Changed());
-    Click(dialog.Ui().btnOK);
+    ClickButton(dialog.Ui().btnOK);
   }));
 }
 
