@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QTest>
 
 #include "editors/ColorDialog.h"
 #include "platform/EnumBits.h"
@@ -223,10 +224,10 @@ TEST(DialogControlsColor, EnterOnTheClosedCustomEntryChoosesButArrowKeysDoNot) {
   combo.SetColorTypes(dxBit(ctPure));
   ColorDialogAnswer dialog(TColor(0x0A0B0C));
   combo.SetColorValue(clWhite);  // the last colour before the custom entry
-  SendKey(combo, Qt::Key_Down);
+  QTest::keyClick(&combo, Qt::Key_Down);
   EXPECT_EQ(combo.currentIndex(), combo.CustomColorIndex());
   EXPECT_EQ(dialog.calls, 0);
-  SendKey(combo, Qt::Key_Return);
+  QTest::keyClick(&combo, Qt::Key_Return);
   EXPECT_EQ(dialog.calls, 1);
   EXPECT_EQ(combo.ColorValue(), 0x0A0B0C);
 }

@@ -457,6 +457,8 @@ TEST(DialogControlsImageBox, AClickTakesTheFocusUnlessDisabled) {
     other.setFocus();
     box.setEnabled(c.Enabled);
     QWidget* viewport = box.viewport();
+    // By hand: QTest's press counts as the window system's, and Qt itself
+    // would then focus the box by its focus policy.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(viewport->mapToGlobal(QPoint(20, 20))),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &press);

@@ -1,11 +1,13 @@
-// Helpers of the dialog-control tests: key, mouse and wheel input sent straight
-// to a control, a counter of the controls' warning sounds, and rendering.
+// Helpers of the dialog-control tests: the input QTest does not make (keys
+// that answer whether they were taken, moves with a button held, the wheel),
+// a counter of the controls' warning sounds, and rendering.
 #pragma once
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -27,24 +29,36 @@ struct LocaleScope {
   ~LocaleScope() { QLocale::setDefault(saved); }
 };
 
-// Sends a key press; answers whether the control accepted it.
+// Sends a key press; answers whether the control accepted it (QTest does not
+// tell), for the tests of which keys a control keeps and which it leaves to
+// the form.
 inline bool SendKey(QWidget& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
   QKeyEvent e(QEvent::KeyPress, key, mods, text);
   QApplication::sendEvent(&w, &e);
   return e.isAccepted();
 }
 
-// Types one character as the keyboard would.
+// Types one character as the keyboard would; answers whether the control
+// accepted it.
 inline bool TypeChar(QWidget& w, QChar c) {
   int key = c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(c.unicode());
   return SendKey(w, key, Qt::NoModifier, QString(c));
 }
 
-inline void SendMouse(QWidget& w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
-  Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-  if (type == QEvent::MouseMove) button = Qt::NoButton;
-  QMouseEvent e(type, QPointF(pos), QPointF(w.mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+// A move with the left button held: QTest's move takes the held buttons from
+// its own press record, which a drag begun in code does not have.
+inline void DragTo(QWidget& w, QPoint pos) {
+  QMouseEvent e(QEvent::MouseMove, QPointF(pos), QPointF(w.mapToGlobal(pos)), Qt::NoButton, Qt::LeftButton,
+                Qt::NoModifier);
   QApplication::sendEvent(&w, &e);
+}
+
+// A double click as the mouse makes it (QTest's double click alone is only
+// its second press).
+inline void DoubleClick(QWidget& w, QPoint at) {
+  QTest::mouseClick(&w, Qt::LeftButton, {}, at);
+  QTest::mouseDClick(&w, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(&w, Qt::LeftButton, {}, at);
 }
 
 // One wheel notch: away from the user (up) with notches > 0.

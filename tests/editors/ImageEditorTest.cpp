@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 
 #include "editors/ImageEditor.h"
 #include "editors/ImageEditorGlyphs.h"
@@ -263,14 +264,12 @@ TEST(cxImage, ChangeEventsFireOnceForEachChangeAndUserChangesMarkModified) {
   EXPECT_FALSE(editor.Modified());
   // A clipboard key is a user action.
   QApplication::clipboard()->clear();
-  QKeyEvent cut(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier);
-  QApplication::sendEvent(&editor, &cut);
+  QTest::keyClick(&editor, Qt::Key_X, Qt::ControlModifier);
   EXPECT_TRUE(editor.Picture().Empty());
   EXPECT_TRUE(editor.Modified());
   EXPECT_EQ(changes, 2);
   // Paste it back with Shift+Insert.
-  QKeyEvent paste(QEvent::KeyPress, Qt::Key_Insert, Qt::ShiftModifier);
-  QApplication::sendEvent(&editor, &paste);
+  QTest::keyClick(&editor, Qt::Key_Insert, Qt::ShiftModifier);
   ASSERT_FALSE(editor.Picture().Empty());
   EXPECT_EQ(editor.Picture().Width(), 10);
   EXPECT_EQ(changes, 3);
@@ -310,6 +309,8 @@ TEST(cxImage, ClipboardKeys) {
     TcxImage editor;
     editor.Picture().SetGraphic(MakeBitmap(10, 10));
     QApplication::clipboard()->setImage(MakeTestImage(7, 5));
+    // By hand: each key comes with the text the table gives it, which QTest
+    // does not let a test choose.
     QKeyEvent key(QEvent::KeyPress, c.key, c.mods, c.text);
     QApplication::sendEvent(&editor, &key);
     EXPECT_EQ(editor.Picture().Empty() ? 0 : editor.Picture().Width(), c.pictureWidth) << c.name;
@@ -581,8 +582,7 @@ TEST(cxImage, ImmediatePostValidatesUserChangesOnly) {
     editor.Picture().SetGraphic(MakeBitmap(10, 10));
     EXPECT_EQ(validated, 0);
     QApplication::clipboard()->clear();
-    QKeyEvent cut(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier);
-    QApplication::sendEvent(&editor, &cut);
+    QTest::keyClick(&editor, Qt::Key_X, Qt::ControlModifier);
     EXPECT_TRUE(editor.Picture().Empty());
     EXPECT_EQ(validated, immediate ? 1 : 0);
   }
