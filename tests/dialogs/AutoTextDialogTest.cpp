@@ -6,11 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
@@ -37,11 +37,6 @@ class AutoTextDialogTest : public ::testing::Test {
       body(editor);
     });
     return EditAutoTextEntries(&entries);
-  }
-
-  static void Key(QWidget* target, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
   }
 
   static std::vector<std::string> Rows(const QListWidget& list) {
@@ -81,7 +76,7 @@ TEST_F(AutoTextDialogTest, OpensSortedAndCancelKeepsTheEntries) {
     EXPECT_EQ(dxHFToolBarAutoTextButton(*w.Ui().functionBar), nullptr);
     w.Ui().edit->setText("Something new");
     w.AddEntry();
-    Key(&w, Qt::Key_Escape);
+    QTest::keyClick(&w, Qt::Key_Escape);
   }));
   EXPECT_EQ(entries, before);
 }
@@ -109,14 +104,14 @@ TEST_F(AutoTextDialogTest, TheTypedTextDrivesAddDeleteAndTheSelection) {
     // Enter in the edit adds, clears it and keeps the focus in the list box.
     w.Ui().edit->setFocus();
     w.Ui().edit->setText("Delta");
-    Key(w.Ui().edit, Qt::Key_Return);
+    QTest::keyClick(w.Ui().edit, Qt::Key_Return);
     EXPECT_EQ(Rows(*w.Ui().list),
               (std::vector<std::string>{"Alpha", "Beta", "Created By [User Name]", "Delta", "Gamma"}));
     EXPECT_EQ(w.Ui().edit->text(), "");
     EXPECT_TRUE(w.ListBoxFocused());
     EXPECT_TRUE(w.isVisible()) << "Enter closed the window";
     // Enter with nothing to add neither adds nor closes.
-    Key(w.Ui().list, Qt::Key_Return);
+    QTest::keyClick(w.Ui().list, Qt::Key_Return);
     EXPECT_EQ(w.Ui().list->count(), 5);
 
     // Delete selects the entry that takes the place, or the last one.
@@ -152,7 +147,7 @@ TEST_F(AutoTextDialogTest, FunctionButtonsPutTheirTokenOnlyIntoTheFocusedListBox
     w.InsertFunction(1);
     EXPECT_EQ(w.Ui().edit->text(), "Page [Page #] of Y");
     w.Ui().edit->setFocus();
-    Key(w.Ui().edit, Qt::Key_Return);
+    QTest::keyClick(w.Ui().edit, Qt::Key_Return);
     w.OkButton()->click();
   }));
   EXPECT_EQ(entries, (std::vector<std::string>{"Page", "Page [Page #] of Y"}));

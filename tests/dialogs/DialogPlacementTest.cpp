@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDialog>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -153,12 +153,8 @@ TEST_F(DialogPlacementTest, TheFontDialogChoosesEffectsAndColour) {
     strikeOut->click();
     // The colour list by keys: Home to its first entry, then down to red.
     TdxPSColorCombo* colors = dialog->Ui().colorBox;
-    auto key = [&](int k) {
-      QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-      QApplication::sendEvent(colors, &press);
-    };
-    key(Qt::Key_Home);
-    for (int i = 0; i < colors->count() && colors->ColorValue() != clRed; ++i) key(Qt::Key_Down);
+    QTest::keyClick(colors, Qt::Key_Home);
+    for (int i = 0; i < colors->count() && colors->ColorValue() != clRed; ++i) QTest::keyClick(colors, Qt::Key_Down);
     dialog->accept();
   });
   ASSERT_TRUE(dxPSExecuteFontDialog(font, &owner));

@@ -216,9 +216,9 @@ TEST_F(FillEffectsTest, GridCellsBearTheirNamesColumnByColumn) {
     // Column 1, row 0 holds name number 6: a click there chooses it.
     const QRect cell = grid->CellRect(6);
     EXPECT_EQ(cell.topLeft(), QPoint(64, 0));
-    SendMouse(*grid->viewport(), QEvent::MouseButtonPress, cell.center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(d.Ui().textureName->text().toStdString(), "Recycled paper");
-    SendKey(*grid, Qt::Key_Down);  // row 1 of the same column
+    QTest::keyClick(grid, Qt::Key_Down);  // row 1 of the same column
     EXPECT_EQ(d.Ui().textureName->text().toStdString(), "White marble");
     d.Ui().ok->click();
   }));

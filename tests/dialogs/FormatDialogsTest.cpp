@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -40,40 +41,29 @@ namespace {
 // ---- Driving controls ------------------------------------------------------------------
 
 void ClickItem(QListWidget* list, int row) {
-  const QPoint at = list->visualItemRect(list->item(row)).center();
-  SendMouse(*list->viewport(), QEvent::MouseButtonPress, at);
-  SendMouse(*list->viewport(), QEvent::MouseButtonRelease, at);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
 void DoubleClickItem(QListWidget* list, int row) {
-  ClickItem(list, row);
-  const QPoint at = list->visualItemRect(list->item(row)).center();
-  SendMouse(*list->viewport(), QEvent::MouseButtonDblClick, at);
-  SendMouse(*list->viewport(), QEvent::MouseButtonRelease, at);
+  DoubleClick(*list->viewport(), list->visualItemRect(list->item(row)).center());
 }
 
-void ClickWidget(QWidget* w) {
-  const QPoint at(w->width() / 2, w->height() / 2);
-  SendMouse(*w, QEvent::MouseButtonPress, at);
-  SendMouse(*w, QEvent::MouseButtonRelease, at);
-}
+void ClickWidget(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
 
 // Chooses a list entry the way the keyboard does (one step at a time).
 void ChooseEntry(QComboBox* combo, int index) {
   combo->setFocus();
-  while (combo->currentIndex() < index) SendKey(*combo, Qt::Key_Down);
-  while (combo->currentIndex() > index) SendKey(*combo, Qt::Key_Up);
+  while (combo->currentIndex() < index) QTest::keyClick(combo, Qt::Key_Down);
+  while (combo->currentIndex() > index) QTest::keyClick(combo, Qt::Key_Up);
 }
 
-void TypeText(QWidget& w, const QString& text) {
-  for (QChar c : text) TypeChar(w, c);
-}
+void TypeText(QWidget& w, const QString& text) { QTest::keyClicks(&w, text); }
 
 // Replaces the whole text of a value box by typing.
 void RetypeValue(TdxPSSpinEdit* edit, const QString& text) {
   edit->setFocus();
   edit->selectAll();
-  SendKey(*edit, Qt::Key_Backspace);
+  QTest::keyClick(edit, Qt::Key_Backspace);
   TypeText(*edit, text);
 }
 
@@ -371,7 +361,7 @@ TEST(DateTimeFormatsDialog, CancelAndEscapeHandNothingBack) {
     DialogScope scope([](TCustomdxPSFmtDialog& d) {
       auto& dialog = As<TdxfmDateTimeFormats>(d);
       ClickItem(dialog.Ui().dateList, 0);
-      SendKey(dialog, Qt::Key_Escape);
+      QTest::keyClick(&dialog, Qt::Key_Escape);
       EXPECT_EQ(dialog.ModalResult(), mrCancel);
     });
     EXPECT_FALSE(DateTimeFormatsDialog(&data));
@@ -501,8 +491,8 @@ TEST(PageNumberFormatDialog, TypedRomanAndLetterNumbersBecomeTheStartPage) {
     RetypeValue(dialog.Ui().startEdit, "xiv");
     EXPECT_TRUE(dialog.Modified());
     // Enter confirms without leaving the box.
-    SendKey(*dialog.Ui().startEdit, Qt::Key_Return);
-    SendKey(dialog, Qt::Key_Return);
+    QTest::keyClick(dialog.Ui().startEdit, Qt::Key_Return);
+    QTest::keyClick(&dialog, Qt::Key_Return);
   });
   EXPECT_TRUE(PageNumberFormatDialog(&data));
   EXPECT_EQ(data.StartPageIndex, 14);
@@ -540,7 +530,7 @@ TEST(PageNumberFormatDialog, SwitchingBetweenContinuationAndStartAt) {
     EXPECT_TRUE(dialog.Ui().startEdit->text().isEmpty());
     // Typing into the box picks "Start at".
     dialog.Ui().startEdit->setFocus();
-    TypeChar(*dialog.Ui().startEdit, 'c');
+    QTest::keyClick(dialog.Ui().startEdit, 'c');
     EXPECT_TRUE(dialog.Ui().startAt->isChecked());
     EXPECT_EQ(dialog.Ui().startEdit->text(), "c");
     dialog.OkButton()->click();
@@ -751,9 +741,9 @@ TEST(ReportTitleDialog, CancelEscapeAndACancelledFontDialogChangeNothing) {
       auto& dialog = As<TdxfmReportTitleProperties>(d);
       dialog.Ui().text->setFocus();
       TypeText(*dialog.Ui().text, "y");
-      SendKey(*dialog.Ui().text, Qt::Key_Escape, Qt::ShiftModifier);
+      QTest::keyClick(dialog.Ui().text, Qt::Key_Escape, Qt::ShiftModifier);
       EXPECT_EQ(dialog.ModalResult(), mrNone);
-      SendKey(*dialog.Ui().text, Qt::Key_Escape);
+      QTest::keyClick(dialog.Ui().text, Qt::Key_Escape);
       EXPECT_EQ(dialog.ModalResult(), mrCancel);
     });
     EXPECT_FALSE(ReportTitleDialog(0, title));

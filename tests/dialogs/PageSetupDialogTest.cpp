@@ -14,12 +14,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -137,13 +137,7 @@ class TPgsTestLink : public TBasedxReportLink {
 void TypeInto(QLineEdit* box, const std::string& text) {
   box->setFocus();
   box->selectAll();
-  for (char c : text) TypeChar(*box, QChar(c));
-}
-
-void DoubleClick(QWidget* w) {
-  QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))), Qt::LeftButton,
-                Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
+  QTest::keyClicks(box, QString::fromStdString(text));
 }
 
 int RowOfKind(QListWidget* list, int kind) {
@@ -516,7 +510,7 @@ TEST_F(PageSetupDialogTest, DraggingASampleLineSetsItsBoxAndHoldsTheWindowOpen) 
         w.CloseWithCancel();
         EXPECT_TRUE(w.Running());
         const TRect client = sample->ClientRect();
-        SendMouse(*sample, QEvent::MouseMove, QPoint(start.X + client.Left + 10, start.Y + client.Top));
+        DragTo(*sample, QPoint(start.X + client.Left + 10, start.Y + client.Top));
         sample->EndDragMargin(true);
         EXPECT_GT(left.Value(), 127);
         EXPECT_DOUBLE_EQ(Box(w, mbLeft), std::round(left.Value() * 10.0) / 100.0);
@@ -635,7 +629,7 @@ TEST_F(PageSetupDialogTest, LandscapeExchangesWidthAndHeightWithTheirLimits) {
 TEST_F(PageSetupDialogTest, DoubleClickOnAnOrientationButtonClosesWithOK) {
   EXPECT_TRUE(RunDialog([&](TdxfmPageSetupDialog& w) {
     w.Ui().landscape->click();
-    DoubleClick(w.Ui().landscape);
+    DoubleClick(*w.Ui().landscape, QPoint(5, 5));
     EXPECT_FALSE(w.Running());
   }));
   EXPECT_EQ(style.PrinterPage().Orientation(), poLandscape);
@@ -644,7 +638,7 @@ TEST_F(PageSetupDialogTest, DoubleClickOnAnOrientationButtonClosesWithOK) {
 TEST_F(PageSetupDialogTest, PrintOrderAndShadingGoToThePage) {
   EXPECT_TRUE(RunDialog([&](TdxfmPageSetupDialog& w) {
     EXPECT_TRUE(w.Ui().overThenDown->isChecked());
-    DoubleClick(w.Ui().orderPicture);
+    DoubleClick(*w.Ui().orderPicture, QPoint(5, 5));
     EXPECT_TRUE(w.Ui().downThenOver->isChecked());
     w.Ui().grayShading->click();
     w.Ui().ok->click();
@@ -861,7 +855,7 @@ TEST_F(PageSetupDialogTest, EscapeInATextBoxCancels) {
       [&](TdxfmPageSetupDialog& w) {
         w.Ui().textBoxes[hfbFooterCenter]->setFocus();
         w.Ui().textBoxes[hfbFooterCenter]->insertPlainText("changed");
-        SendKey(*w.Ui().textBoxes[hfbFooterCenter], Qt::Key_Escape);
+        QTest::keyClick(w.Ui().textBoxes[hfbFooterCenter], Qt::Key_Escape);
         EXPECT_FALSE(w.Running());
       },
       pstHeaderFooter));
@@ -975,7 +969,7 @@ TEST_F(PageSetupDialogTest, ScalingToFitAndBackToAPercentage) {
         TypeInto(w.Ui().scaleFactor, "50");
         EXPECT_TRUE(w.Ui().adjustTo->isChecked());
         // Enter takes the focused box's value before closing.
-        SendKey(*w.Ui().scaleFactor, Qt::Key_Return);
+        QTest::keyClick(w.Ui().scaleFactor, Qt::Key_Return);
         EXPECT_FALSE(w.Running());
       },
       pstScaling));
@@ -1175,11 +1169,7 @@ TEST_F(PageSetupDialogTest, PaperRowsShowTheirIconAndTheNameBesideIt) {
 TEST_F(PageSetupDialogTest, ClickingALabelFocusesItsBoxOrOpensItsList) {
   RunDialog(
       [&](TdxfmPageSetupDialog& w) {
-        auto press = [](QWidget* label) {
-          QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(label->mapToGlobal(QPoint(2, 2))),
-                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-          QApplication::sendEvent(label, &e);
-        };
+        auto press = [](QWidget* label) { QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2)); };
         for (int box = 0; box < 6; ++box) {
           w.Ui().cancel->setFocus();
           press(w.Ui().marginLabels[box]);
@@ -1392,7 +1382,7 @@ TEST(BackgroundPaletteTest, ChoicesChangeTheBackgroundAndDismissingDoesNot) {
   EXPECT_TRUE(ChooseBackground(background, QPoint(10, 10)));
   EXPECT_EQ(background.Mode(), bmNone);
 
-  AnswerModal<TdxfmColorPalette>([](TdxfmColorPalette& palette) { SendKey(palette, Qt::Key_Escape); });
+  AnswerModal<TdxfmColorPalette>([](TdxfmColorPalette& palette) { QTest::keyClick(&palette, Qt::Key_Escape); });
   EXPECT_FALSE(ChooseBackground(background, QPoint(10, 10)));
   EXPECT_EQ(background.Mode(), bmNone);
 

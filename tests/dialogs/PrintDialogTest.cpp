@@ -121,9 +121,7 @@ class PrintDialogTest : public ::testing::Test {
   ScratchDir dir;
 };
 
-void TypeText(QWidget& w, const std::string& text) {
-  for (char c : text) TypeChar(w, QChar(c));
-}
+void TypeText(QWidget& w, const std::string& text) { QTest::keyClicks(&w, QString::fromStdString(text)); }
 
 }  // namespace
 
@@ -195,9 +193,9 @@ TEST_F(PrintDialogTest, EnterConfirmsAndEscapeCancels) {
     QLineEdit* edit = d.Ui().edPageRanges;
     edit->setFocus();
     TypeText(*edit, "7");
-    SendKey(*edit, Qt::Key_Return, Qt::NoModifier, "\r");  // OK: the range is checked
+    QTest::keyClick(edit, Qt::Key_Return);  // OK: the range is checked
     EXPECT_EQ(d.ModalResult(), mrNone);
-    SendKey(*edit, Qt::Key_Escape);
+    QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(d.ModalResult(), mrCancel);
   }));
   EXPECT_EQ(messages, (std::vector<std::string>{"Page numbers out of range (1 - 5)"}));
@@ -206,7 +204,7 @@ TEST_F(PrintDialogTest, EnterConfirmsAndEscapeCancels) {
     QLineEdit* edit = d.Ui().edPageRanges;
     edit->setFocus();
     TypeText(*edit, "5");
-    SendKey(*edit, Qt::Key_Enter, Qt::NoModifier, "\r");
+    QTest::keyClick(edit, Qt::Key_Enter);
   }));
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(records.dialog.PageRanges, "5");
@@ -231,9 +229,8 @@ TEST_F(PrintDialogTest, PageRangeKeysAndTyping) {
     ASSERT_TRUE(edit->hasFocus());
     EXPECT_TRUE(d.Ui().rbtnAllPages->isChecked());
     // A dash, a comma or backspace into the empty edit is refused with a beep.
-    TypeChar(*edit, '-');
-    TypeChar(*edit, ',');
-    SendKey(*edit, Qt::Key_Backspace, Qt::NoModifier, "\b");
+    QTest::keyClicks(edit, "-,");
+    QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->text(), "");
     EXPECT_EQ(beeps.count, 3);
     // Digits always; typing chooses "Pages:".
@@ -241,16 +238,15 @@ TEST_F(PrintDialogTest, PageRangeKeysAndTyping) {
     EXPECT_EQ(edit->text(), "1-3,5");
     EXPECT_TRUE(d.Ui().rbtnPageRanges->isChecked());
     // Letters and blanks never.
-    TypeChar(*edit, 'a');
-    TypeChar(*edit, ' ');
+    QTest::keyClicks(edit, "a ");
     EXPECT_EQ(edit->text(), "1-3,5");
     EXPECT_EQ(beeps.count, 5);
-    SendKey(*edit, Qt::Key_Backspace, Qt::NoModifier, "\b");
+    QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->text(), "1-3,");
     EXPECT_EQ(beeps.count, 5);
     // Delete, with the text the window system gives it, edits like Backspace.
     edit->setCursorPosition(0);
-    SendKey(*edit, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    QTest::keyClick(edit, Qt::Key_Delete);
     EXPECT_EQ(edit->text(), "-3,");
     EXPECT_EQ(beeps.count, 5);
     d.Ui().btnCancel->click();
@@ -334,12 +330,12 @@ TEST_F(PrintDialogTest, WindowShowsTheRecords) {
     // The copies box has the focus.
     EXPECT_TRUE(d.Ui().sePageCopies->hasFocus());
     // The labels lead to their controls.
-    SendMouse(*d.Ui().lblCopies, QEvent::MouseButtonPress, QPoint(2, 2));
+    QTest::mouseClick(d.Ui().lblCopies, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_TRUE(d.Ui().sePageCopies->hasFocus());
-    SendMouse(*d.Ui().lblName, QEvent::MouseButtonPress, QPoint(2, 2));
+    QTest::mouseClick(d.Ui().lblName, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_TRUE(d.Ui().cbxPrinters->view()->isVisible());
     d.Ui().cbxPrinters->hidePopup();
-    SendMouse(*d.Ui().lblNumberOfPages, QEvent::MouseButtonPress, QPoint(2, 2));
+    QTest::mouseClick(d.Ui().lblNumberOfPages, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_TRUE(d.Ui().cbxNumberOfPages->view()->isVisible());
     d.Ui().cbxNumberOfPages->hidePopup();
     // No style manager, no page setup handler: no bottom-left button.
@@ -643,10 +639,10 @@ TEST_F(PrintDialogTest, CollationFollowsTheCheckBoxAndThePicture) {
     d.Ui().chbxCollate->click();
     EXPECT_EQ(Stacks(picture->grab().toImage()).size(), 2u);
     // A double click on the picture toggles it back.
-    SendMouse(*picture, QEvent::MouseButtonDblClick, QPoint(20, 20));
+    DoubleClick(*picture, QPoint(20, 20));
     EXPECT_FALSE(d.Ui().chbxCollate->isChecked());
     EXPECT_EQ(Stacks(picture->grab().toImage()).size(), 3u);
-    SendMouse(*picture, QEvent::MouseButtonDblClick, QPoint(20, 20));
+    DoubleClick(*picture, QPoint(20, 20));
 
     d.Ui().sePageCopies->SetValue(150);  // beyond the printer's 99
     EXPECT_EQ(d.Ui().sePageCopies->AsInteger(), 99);

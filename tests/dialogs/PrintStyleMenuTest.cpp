@@ -5,11 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 
@@ -196,8 +196,7 @@ TEST_F(PrintStyleMenuTest, DefineStylesWorksOnTheManagersStyles) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "Standard Style (2)");
     editor->setText("  Posters ");
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(editor, &enter);
+    QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(manager_.Styles(4)->StyleCaption(), "Posters");
     w->Ui().list->item(4)->setText("   ");
