@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 #include <QUrl>
 #include <algorithm>
 #include <functional>
@@ -347,19 +348,18 @@ TEST_F(Form1EndToEnd, FormatDialogsChangeThePrintedFooter) {
           int(std::find(DateFormatList().begin(), DateFormatList().end(), "yyyy-MM-dd") - DateFormatList().begin());
       ASSERT_LT(iso, list->count());
       const QPoint at = list->visualItemRect(list->item(iso)).center();
-      SendMouse(*list->viewport(), QEvent::MouseButtonPress, at);
-      SendMouse(*list->viewport(), QEvent::MouseButtonRelease, at);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
       dates->OkButton()->click();
     } else {
       auto& pages = dynamic_cast<TdxfmPageNumberFormat&>(d);
       QComboBox* formats = pages.Ui().formats;
       formats->setFocus();
-      while (formats->currentIndex() < 4) SendKey(*formats, Qt::Key_Down);  // I, II, III, ...
+      while (formats->currentIndex() < 4) QTest::keyClick(formats, Qt::Key_Down);  // I, II, III, ...
       TdxPSValueEdit* start = pages.Ui().startEdit;
       start->setFocus();
       start->selectAll();
-      SendKey(*start, Qt::Key_Backspace);
-      for (QChar c : QString("XIV")) TypeChar(*start, c);
+      QTest::keyClick(start, Qt::Key_Backspace);
+      QTest::keyClicks(start, "XIV");
       pages.OkButton()->click();
     }
   });

@@ -5,7 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
+#include <QTest>
 #include <functional>
 
 #include "app/MainForm.h"
@@ -101,11 +101,8 @@ TEST_F(PreviewCommand, OpensPrintPreviewOnPageOneOfTheWindow) {
 TEST_F(PreviewCommand, ZoomKeysAndThumbnailsWork) {
   Preview([&](TCustomdxPSPreviewWindow& window) {
     TdxPreview* preview = window.PreviewControl();
-    auto key = [&](int k, Qt::KeyboardModifiers mods) {
-      QKeyEvent press(QEvent::KeyPress, k, mods);
-      QKeyEvent release(QEvent::KeyRelease, k, mods);
-      QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : preview, &press);
-      QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : preview, &release);
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods) {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : preview, k, mods);
       QApplication::processEvents();
     };
     preview->setFocus();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QFileInfo>
 #include <chrono>
 #include <optional>
@@ -403,7 +404,7 @@ TEST_F(CupsPrint, PreviewPageSetupThenPrintDialog) {
         TdxPSSpinEdit* edit = w.Ui().marginBoxes[box];
         edit->setFocus();
         edit->selectAll();
-        for (char c : std::string("20")) TypeChar(*edit, QChar(c));
+        QTest::keyClicks(edit, "20");
       }
       w.Ui().ok->setFocus();
       EXPECT_FALSE(w.MarginsInvalid());
