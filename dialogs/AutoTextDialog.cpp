@@ -15,6 +15,7 @@
 #include "dialogs/FunctionToolBar.h"
 #include "dialogs/PrintStyles.h"
 #include "layout/HeaderFooterFunctions.h"
+#include "platform/DialogWidgets.h"
 #include "platform/QtStrings.h"
 #include "preview/PreviewWindow.h"
 
@@ -45,7 +46,7 @@ TdxfmAutoText::TdxfmAutoText(const std::vector<std::string>& entries, int helpCo
     : TCustomdxPSFmtDialog(kClientWidth, kClientHeight, helpContext, parent) {
   setWindowTitle(ToQ(dxPSAutoTextTexts::Caption));
 
-  ui_.group = new QGroupBox(ToQ(dxPSAutoTextTexts::EntriesGroup), this);
+  ui_.group = DialogWidgets::MakeGroup(dxPSAutoTextTexts::EntriesGroup, this);
   ui_.group->setGeometry(8, 6, 378, 308);
   // The edit over its always-open list: the list box of the entries.
   ui_.edit = new QLineEdit(ui_.group);
@@ -59,12 +60,10 @@ TdxfmAutoText::TdxfmAutoText(const std::vector<std::string>& entries, int helpCo
   for (const std::string& entry : entries)
     if (IndexOfEntry(ToQ(entry)) < 0) ui_.list->addItem(ToQ(entry));
 
-  ui_.add = new QPushButton(ToQ(dxPSAutoTextTexts::Add), ui_.group);
+  ui_.add = DialogWidgets::MakeButton(dxPSAutoTextTexts::Add, ui_.group);
   ui_.add->setGeometry(286, 21, 80, 23);
-  ui_.add->setAutoDefault(false);
-  ui_.deleteButton = new QPushButton(ToQ(dxPSAutoTextTexts::Delete), ui_.group);
+  ui_.deleteButton = DialogWidgets::MakeButton(dxPSAutoTextTexts::Delete, ui_.group);
   ui_.deleteButton->setGeometry(286, 50, 80, 23);
-  ui_.deleteButton->setAutoDefault(false);
 
   ui_.functionBar = new QToolBar(ui_.group);
   ui_.functionBar->setObjectName("FunctionToolBar");
@@ -74,7 +73,7 @@ TdxfmAutoText::TdxfmAutoText(const std::vector<std::string>& entries, int helpCo
   params.OnFunctionClick = [this](int index) { InsertFunction(index); };
   BuildHFToolBar(*ui_.functionBar, *GetHFFunctionLibrary(), params);
 
-  ui_.previewLabel = new QLabel(ToQ(dxPSAutoTextTexts::Preview), ui_.group);
+  ui_.previewLabel = DialogWidgets::MakeLabel(dxPSAutoTextTexts::Preview, ui_.group);
   ui_.previewLabel->setGeometry(12, 230, 100, 14);
   ui_.preview = new TdxPSAutoTextPreview(*this, ui_.group);
   ui_.preview->setObjectName("PreviewBox");

@@ -11,6 +11,7 @@
 
 #include "dialogs/PrintStyles.h"
 #include "platform/Application.h"
+#include "platform/DialogWidgets.h"
 #include "platform/MessageDialogs.h"
 #include "platform/QtStrings.h"
 
@@ -38,9 +39,8 @@ TdxfmDefinePrintStyles::TdxfmDefinePrintStyles(TdxPrintStyleManager& manager, bo
   label->setBuddy(ui_.list);
 
   auto button = [this](const char* text, int row) {
-    auto* b = new QPushButton(ToQ(text), this);
+    auto* b = DialogWidgets::MakeButton(text, this);
     b->setGeometry(kButtonLeft, 24 + row * kButtonStep, kButtonWidth, 23);
-    b->setAutoDefault(false);
     return b;
   };
   ui_.newButton = button(dxPSDefineStylesTexts::New, 0);

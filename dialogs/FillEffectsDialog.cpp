@@ -22,6 +22,7 @@
 #include "editors/PicturePreview.h"
 #include "platform/Canvas.h"
 #include "platform/Clipboard.h"
+#include "platform/DialogWidgets.h"
 #include "platform/Dialogs.h"
 #include "platform/EnumBits.h"
 #include "platform/MessageDialogs.h"
@@ -31,6 +32,8 @@
 #include "report/EngineSettings.h"
 
 using namespace dxFillEffectsTexts;
+using DialogWidgets::MakeButton;
+using DialogWidgets::MakeLabel;
 
 namespace {
 
@@ -223,10 +226,10 @@ void TdxFEFDialog::CreateControls() {
   CreatePatternPage(patternPage);
   CreatePicturePage(picturePage);
 
-  ui_.ok = new QPushButton(ToQ(OK), this);
-  ui_.cancel = new QPushButton(ToQ(Cancel), this);
-  ui_.apply = new QPushButton(ToQ(Apply), this);
-  ui_.help = new QPushButton(ToQ(Help), this);
+  ui_.ok = MakeButton(OK, this);
+  ui_.cancel = MakeButton(Cancel, this);
+  ui_.apply = MakeButton(Apply, this);
+  ui_.help = MakeButton(Help, this);
   SetDefaultButton(ui_.ok);
   SetCancelButton(ui_.cancel);
   SetButtonResult(ui_.cancel, mrCancel);
@@ -246,7 +249,7 @@ void TdxFEFDialog::CreateControls() {
     if (!button->isHidden()) top += 29;
   }
 
-  ui_.sampleLabel = new QLabel(ToQ(Sample), this);
+  ui_.sampleLabel = MakeLabel(Sample, this);
   ui_.sampleLabel->setGeometry(313, 206, 72, 16);
   ui_.sample = new TdxPSPaintPanel(this);
   ui_.sample->setGeometry(318, 224, 61, 61);
@@ -270,10 +273,10 @@ void TdxFEFDialog::CreateTexturePage(QWidget* page) {
                             3 * dxTextureSize + frame);
   for (int i = 0; i < dxTextureCount; ++i) ui_.textures->SetCell(i, dxTextureCell(i));
   ui_.textures->OnSelect = [this](int index) { SelectTexture(index); };
-  ui_.textureName = new QLabel(page);
+  ui_.textureName = MakeLabel("", page);
   ui_.textureName->setGeometry(6, 204, 276, 16);
   ui_.textureName->setAlignment(Qt::AlignCenter);
-  ui_.otherTexture = new QPushButton(ToQ(OtherTexture), page);
+  ui_.otherTexture = MakeButton(OtherTexture, page);
   ui_.otherTexture->setGeometry(6, 226, 120, 23);
   connect(ui_.otherTexture, &QPushButton::clicked, this, [this] { ChooseTexture(); });
 }
@@ -284,7 +287,7 @@ void TdxFEFDialog::CreatePatternPage(QWidget* page) {
                             dxPatternRows * kPatternCell.height() + 2 * ui_.patterns->frameWidth());
   ui_.patterns->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ui_.patterns->OnSelect = [this](int index) { SelectPattern(index); };
-  ui_.patternName = new QLabel(page);
+  ui_.patternName = MakeLabel("", page);
   ui_.patternName->setGeometry(6, 160, 276, 16);
   ui_.patternName->setAlignment(Qt::AlignCenter);
 
@@ -308,7 +311,7 @@ void TdxFEFDialog::CreatePatternPage(QWidget* page) {
   };
   ui_.foreground = combo(Foreground, 6, true);
   ui_.background = combo(Background, 146, false);
-  ui_.invert = new QPushButton(ToQ(dxFillEffectsTexts::InvertColors), page);
+  ui_.invert = MakeButton(dxFillEffectsTexts::InvertColors, page);
   ui_.invert->setGeometry(6, 226, 110, 23);
   connect(ui_.invert, &QPushButton::clicked, this, [this] { InvertColors(); });
 }
@@ -319,9 +322,9 @@ void TdxFEFDialog::CreatePicturePage(QWidget* page) {
   ui_.pictureBox->SetHintText(NoPicture);
   ui_.pictureBox->SetMenuItems(0);
   ui_.pictureBox->installEventFilter(this);
-  ui_.pictureFile = new QLabel(page);
+  ui_.pictureFile = MakeLabel("", page);
   ui_.pictureFile->setGeometry(6, 202, 276, 16);
-  ui_.selectPicture = new QPushButton(ToQ(SelectPicture), page);
+  ui_.selectPicture = MakeButton(SelectPicture, page);
   ui_.selectPicture->setGeometry(192, 6, 94, 23);
   connect(ui_.selectPicture, &QPushButton::clicked, this, [this] { ChoosePicture(); });
   auto* modeLabel = new TdxPSFocusLabel(ToQ(dxFillEffectsTexts::PaintMode), page);
@@ -333,7 +336,7 @@ void TdxFEFDialog::CreatePicturePage(QWidget* page) {
   connect(ui_.paintMode, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (!updating_ && index >= 0) SetPaintMode(TdxPicturePaintMode(index));
   });
-  ui_.preview = new QPushButton(ToQ(dxFillEffectsTexts::PreviewPicture), page);
+  ui_.preview = MakeButton(dxFillEffectsTexts::PreviewPicture, page);
   ui_.preview->setGeometry(192, 90, 94, 23);
   connect(ui_.preview, &QPushButton::clicked, this, [this] { PreviewPicture(); });
 

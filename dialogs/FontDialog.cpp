@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "editors/DialogControls.h"
+#include "platform/DialogWidgets.h"
 #include "platform/EnumBits.h"
 #include "platform/QtStrings.h"
 
@@ -27,7 +28,7 @@ TdxPSFontDialog::TdxPSFontDialog(const TFont& font, QWidget* parent) : QDialog(p
   ui_.chooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog | QFontDialog::ScalableFonts);
   ui_.chooser->setObjectName(QStringLiteral("FontChooser"));
 
-  auto* colorLabel = new QLabel(QStringLiteral("&Color:"), this);
+  auto* colorLabel = DialogWidgets::MakeLabel("&Color:", this);
   ui_.colorBox = new TdxPSColorCombo(this);
   ui_.colorBox->setObjectName(QStringLiteral("ColorBox"));
   ui_.colorBox->SetColorTypes(dxBit(ctPure));

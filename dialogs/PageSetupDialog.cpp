@@ -209,7 +209,7 @@ void TdxfmPageSetupDialog::CreateControls() {
   {
     auto* row = new QHBoxLayout(ui_.stylePanel);
     row->setContentsMargins(8, 8, 8, 2);
-    auto* label = new QLabel(ToQ(StyleName), ui_.stylePanel);
+    auto* label = DialogWidgets::MakeLabel(StyleName, ui_.stylePanel);
     ui_.styleName = new QLineEdit(ui_.stylePanel);
     ui_.styleName->setMaxLength(kMaxStyleCaption);
     label->setBuddy(ui_.styleName);
@@ -240,12 +240,12 @@ void TdxfmPageSetupDialog::CreateControls() {
 
   ui_.buttonPanel = new QWidget(this);
   ui_.buttonPanel->setFixedHeight(kButtonPanelHeight);
-  ui_.ok = new QPushButton(ToQ(OK), ui_.buttonPanel);
-  ui_.cancel = new QPushButton(ToQ(Cancel), ui_.buttonPanel);
-  ui_.help = new QPushButton(ToQ(Help), ui_.buttonPanel);
-  ui_.options = new QPushButton(ToQ(Options), ui_.buttonPanel);
-  ui_.preview = new QPushButton(ToQ(PrintPreview), ui_.buttonPanel);
-  ui_.print = new QPushButton(ToQ(Print), ui_.buttonPanel);
+  ui_.ok = DialogWidgets::MakeButton(OK, ui_.buttonPanel);
+  ui_.cancel = DialogWidgets::MakeButton(Cancel, ui_.buttonPanel);
+  ui_.help = DialogWidgets::MakeButton(Help, ui_.buttonPanel);
+  ui_.options = DialogWidgets::MakeButton(Options, ui_.buttonPanel);
+  ui_.preview = DialogWidgets::MakeButton(PrintPreview, ui_.buttonPanel);
+  ui_.print = DialogWidgets::MakeButton(Print, ui_.buttonPanel);
   ui_.ok->setDefault(true);
   connect(ui_.ok, &QPushButton::clicked, this, [this] { CloseWithOK(); });
   connect(ui_.cancel, &QPushButton::clicked, this, [this] { CloseWithCancel(); });

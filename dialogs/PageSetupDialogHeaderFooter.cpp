@@ -90,11 +90,11 @@ QWidget* TdxfmPageSetupDialog::CreateHeaderFooterTab() {
     ui_.hfFontRows[f] = new QWidget(panel);
     auto* fontRow = new QHBoxLayout(ui_.hfFontRows[f]);
     fontRow->setContentsMargins(0, 0, 0, 0);
-    ui_.fontButtons[f] = new QPushButton(ToQ(f ? FooterFont : HeaderFont), ui_.hfFontRows[f]);
+    ui_.fontButtons[f] = DialogWidgets::MakeButton(f ? FooterFont : HeaderFont, ui_.hfFontRows[f]);
     ui_.fontBoxes[f] = new QLineEdit(ui_.hfFontRows[f]);
     ui_.fontBoxes[f]->setReadOnly(true);
     SetBoxReadOnly(ui_.fontBoxes[f], true);
-    ui_.backgroundButtons[f] = new QPushButton(ToQ(f ? FooterBackground : HeaderBackground), ui_.hfFontRows[f]);
+    ui_.backgroundButtons[f] = DialogWidgets::MakeButton(f ? FooterBackground : HeaderBackground, ui_.hfFontRows[f]);
     ui_.backgroundButtons[f]->setFixedHeight(kBackgroundButtonHeight);
     ui_.backgroundButtons[f]->setIconSize(QSize(kBackgroundPictureWidth, kBackgroundButtonHeight - 10));
     fontRow->addWidget(ui_.fontButtons[f]);

@@ -78,7 +78,7 @@ QWidget* TdxfmPageSetupDialog::CreateMarginsTab() {
     const char* captions[6] = {MarginTop, MarginBottom, MarginLeft, MarginRight, MarginHeader, MarginFooter};
     for (int i = 0; i < 6; ++i) {
       ui_.marginBoxes[i] = NewLengthBox(ui_.marginsGroup);
-      ui_.marginLabels[i] = new QLabel(ToQ(captions[i]), ui_.marginsGroup);
+      ui_.marginLabels[i] = DialogWidgets::MakeLabel(captions[i], ui_.marginsGroup);
       ui_.marginLabels[i]->setBuddy(ui_.marginBoxes[i]);
       ui_.marginLabels[i]->installEventFilter(this);
       ui_.marginBoxes[i]->OnChange = [this](TdxPSSpinEdit&) { MarginBoxChanged(); };
@@ -101,8 +101,8 @@ QWidget* TdxfmPageSetupDialog::CreateMarginsTab() {
     }
     box->addWidget(ui_.distancePanel);
     auto* buttons = new QHBoxLayout;
-    ui_.fix = new QPushButton(ToQ(dxPSPageSetupTexts::Fix), ui_.marginsGroup);
-    ui_.restore = new QPushButton(ToQ(dxPSPageSetupTexts::RestoreOriginal), ui_.marginsGroup);
+    ui_.fix = DialogWidgets::MakeButton(dxPSPageSetupTexts::Fix, ui_.marginsGroup);
+    ui_.restore = DialogWidgets::MakeButton(dxPSPageSetupTexts::RestoreOriginal, ui_.marginsGroup);
     buttons->addWidget(ui_.fix);
     buttons->addWidget(ui_.restore);
     buttons->addStretch(1);

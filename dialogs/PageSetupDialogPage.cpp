@@ -177,7 +177,7 @@ QWidget* TdxfmPageSetupDialog::CreatePageTab() {
   auto* paperGroup = DialogWidgets::MakeGroup(Paper, sheet);
   {
     auto* grid = new QGridLayout(paperGroup);
-    auto* typeLabel = new QLabel(ToQ(PaperType), paperGroup);
+    auto* typeLabel = DialogWidgets::MakeLabel(PaperType, paperGroup);
     ui_.paperList = new QListWidget(paperGroup);
     ui_.paperList->setItemDelegate(new PaperRowDelegate(ui_.paperList, false));
     ui_.paperList->setUniformItemSizes(true);
@@ -185,8 +185,8 @@ QWidget* TdxfmPageSetupDialog::CreatePageTab() {
     typeLabel->setBuddy(ui_.paperList);
     grid->addWidget(typeLabel, 0, 0, 1, 4);
     grid->addWidget(ui_.paperList, 1, 0, 1, 4);
-    auto* widthLabel = new QLabel(ToQ(PaperWidth), paperGroup);
-    auto* heightLabel = new QLabel(ToQ(PaperHeight), paperGroup);
+    auto* widthLabel = DialogWidgets::MakeLabel(PaperWidth, paperGroup);
+    auto* heightLabel = DialogWidgets::MakeLabel(PaperHeight, paperGroup);
     ui_.paperWidth = NewLengthBox(paperGroup);
     ui_.paperHeight = NewLengthBox(paperGroup);
     widthLabel->setBuddy(ui_.paperWidth);
@@ -195,7 +195,7 @@ QWidget* TdxfmPageSetupDialog::CreatePageTab() {
     grid->addWidget(ui_.paperWidth, 2, 1);
     grid->addWidget(heightLabel, 2, 2);
     grid->addWidget(ui_.paperHeight, 2, 3);
-    ui_.paperSourceLabel = new QLabel(ToQ(PaperSource), paperGroup);
+    ui_.paperSourceLabel = DialogWidgets::MakeLabel(PaperSource, paperGroup);
     ui_.paperSource = new QComboBox(paperGroup);
     ui_.paperSource->setItemDelegate(new PaperRowDelegate(ui_.paperSource, true));
     ui_.paperSourceLabel->setBuddy(ui_.paperSource);

@@ -74,9 +74,9 @@ QWidget* TdxfmPageSetupDialog::CreateScalingTab() {
   ui_.scaleFactor = NewIntegerBox(group, 10, 500);
   ui_.fitWide = NewIntegerBox(group, 1, 100);
   ui_.fitTall = NewIntegerBox(group, 1, 100);
-  auto* normal = new QLabel(ToQ(NormalSize), group);
-  auto* wideBy = new QLabel(ToQ(PagesWideBy), group);
-  auto* tall = new QLabel(ToQ(Tall), group);
+  auto* normal = DialogWidgets::MakeLabel(NormalSize, group);
+  auto* wideBy = DialogWidgets::MakeLabel(PagesWideBy, group);
+  auto* tall = DialogWidgets::MakeLabel(Tall, group);
   wideBy->setBuddy(ui_.fitTall);
   tall->setBuddy(ui_.fitTall);
   grid->addWidget(ui_.adjustTo, 0, 0);

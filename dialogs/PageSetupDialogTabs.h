@@ -14,7 +14,7 @@
 
 #include "dialogs/PageSetupDialog.h"
 #include "editors/DialogControls.h"
-#include "preview/DialogWidgets.h"
+#include "platform/DialogWidgets.h"
 #include "platform/QtStrings.h"
 
 namespace PageSetupDialogTabs {

@@ -38,7 +38,7 @@
 #include "platform/Fonts.h"
 #include "platform/MessageDialogs.h"
 #include "platform/QtStrings.h"
-#include "preview/DialogWidgets.h"
+#include "platform/DialogWidgets.h"
 #include "platform/Registry.h"
 #include "report/EventBus.h"
 #include "report/ImageList.h"
@@ -50,6 +50,7 @@ using namespace PrintDialogHelpers;
 namespace {
 
 using DialogWidgets::MakeButton;
+using DialogWidgets::MakeGroup;
 using DialogWidgets::MakeLabel;
 
 // ---- Texts and pictures ----------------------------------------------------------------
@@ -367,8 +368,7 @@ TdxfmPrintDialog::~TdxfmPrintDialog() {
 
 void TdxfmPrintDialog::CreateControls() {
   // Printer.
-  ui_.gbxPrinter = new QGroupBox(ToQ(M::PrinterGroup), this);
-  ui_.gbxPrinter->setObjectName("gbxPrinter");
+  ui_.gbxPrinter = MakeGroup(M::PrinterGroup, this, "gbxPrinter");
   ui_.lblName = MakeLabel(M::Name, ui_.gbxPrinter, "lblName");
   ui_.cbxPrinters = new QComboBox(ui_.gbxPrinter);
   ui_.cbxPrinters->setObjectName("cbxPrinters");
@@ -396,8 +396,7 @@ void TdxfmPrintDialog::CreateControls() {
   ui_.btnBrowse = MakeButton(M::Browse, ui_.pnlPrintToFile, "btnBrowse");
 
   // Page range.
-  ui_.gbxPageRange = new QGroupBox(ToQ(M::PageRangeGroup), this);
-  ui_.gbxPageRange->setObjectName("gbxPageRange");
+  ui_.gbxPageRange = MakeGroup(M::PageRangeGroup, this, "gbxPageRange");
   ui_.rbtnAllPages = new QRadioButton(ToQ(M::AllPages), ui_.gbxPageRange);
   ui_.rbtnAllPages->setObjectName("rbtnAllPages");
   ui_.rbtnCurrentPage = new QRadioButton(ToQ(M::CurrentPage), ui_.gbxPageRange);
@@ -417,8 +416,7 @@ void TdxfmPrintDialog::CreateControls() {
   ui_.wpPageRanges->hide();
 
   // Copies.
-  ui_.gbxCopies = new QGroupBox(ToQ(M::CopiesGroup), this);
-  ui_.gbxCopies->setObjectName("gbxCopies");
+  ui_.gbxCopies = MakeGroup(M::CopiesGroup, this, "gbxCopies");
   ui_.lblNumberOfPages = MakeLabel(M::NumberOfPages, ui_.gbxCopies, "lblNumberOfPages");
   ui_.cbxNumberOfPages = new QComboBox(ui_.gbxCopies);
   ui_.cbxNumberOfPages->setObjectName("cbxNumberOfPages");
@@ -440,8 +438,7 @@ void TdxfmPrintDialog::CreateControls() {
 
   // Print styles; the list comes first so that the group's accelerator
   // focuses it.
-  ui_.pnlPrintStyles = new QGroupBox(ToQ(M::PrintStylesGroup), this);
-  ui_.pnlPrintStyles->setObjectName("pnlPrintStyles");
+  ui_.pnlPrintStyles = MakeGroup(M::PrintStylesGroup, this, "pnlPrintStyles");
   ui_.lbxPrintStyles = new QListWidget(ui_.pnlPrintStyles);
   ui_.lbxPrintStyles->setObjectName("lbxPrintStyles");
   ui_.lbxPrintStyles->setUniformItemSizes(true);

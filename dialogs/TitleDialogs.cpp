@@ -18,6 +18,7 @@
 #include "editors/PicturePreview.h"
 #include "engine/ReportLink.h"
 #include "layout/UserLocale.h"
+#include "platform/DialogWidgets.h"
 #include "platform/EnumBits.h"
 #include "platform/MessageDialogs.h"
 #include "platform/QtStrings.h"
@@ -133,9 +134,9 @@ TdxfmReportTitleProperties::TdxfmReportTitleProperties(const TdxReportTitle& tit
 
   ui_.propsPage = new QWidget;
   ui_.tabs->addTab(ui_.propsPage, QStringLiteral("&Properties"));
-  ui_.alignment = new QGroupBox(QStringLiteral("Alignment"), ui_.propsPage);
-  ui_.horzLabel = new QLabel(QStringLiteral("Hori&zontally:"), ui_.alignment);
-  ui_.vertLabel = new QLabel(QStringLiteral("&Vertically:"), ui_.alignment);
+  ui_.alignment = DialogWidgets::MakeGroup("Alignment", ui_.propsPage);
+  ui_.horzLabel = DialogWidgets::MakeLabel("Hori&zontally:", ui_.alignment);
+  ui_.vertLabel = DialogWidgets::MakeLabel("&Vertically:", ui_.alignment);
   ui_.horz = new QComboBox(ui_.alignment);
   ui_.vert = new QComboBox(ui_.alignment);
   ui_.horzLabel->setBuddy(ui_.horz);
@@ -147,7 +148,7 @@ TdxfmReportTitleProperties::TdxfmReportTitleProperties(const TdxReportTitle& tit
     ui_.vert->addItem(QIcon(QPixmap::fromImage(AlignmentGlyph(3 + i))), QString::fromLatin1(kVertNames[i]));
   }
   ui_.transparent = new QCheckBox(QStringLiteral("&Transparent"), ui_.propsPage);
-  ui_.colorLabel = new QLabel(QStringLiteral("Co&lor:"), ui_.propsPage);
+  ui_.colorLabel = DialogWidgets::MakeLabel("Co&lor:", ui_.propsPage);
   ui_.color = new TdxPSColorCombo(ui_.propsPage);
   ui_.color->SetColorTypes(dxBit(ctPure));
   ui_.color->SetShowAutoColor(true);
@@ -156,9 +157,9 @@ TdxfmReportTitleProperties::TdxfmReportTitleProperties(const TdxReportTitle& tit
   ui_.colorLabel->setBuddy(ui_.color);
   ui_.fontInfo = new QLineEdit(ui_.propsPage);
   ui_.fontInfo->setReadOnly(true);
-  ui_.fontButton = new QPushButton(QStringLiteral("Fo&nt..."), ui_.propsPage);
+  ui_.fontButton = DialogWidgets::MakeButton("Fo&nt...", ui_.propsPage);
   ui_.adjust = new QCheckBox(QStringLiteral("&Adjust on Scale"), ui_.propsPage);
-  ui_.restore = new QPushButton(QStringLiteral("&Restore Defaults"), ui_.propsPage);
+  ui_.restore = DialogWidgets::MakeButton("&Restore Defaults", ui_.propsPage);
   ui_.propsPage->installEventFilter(this);
   LayoutProperties();
 
@@ -336,13 +337,13 @@ TdxfmPSReportProperties::TdxfmPSReportProperties(TdxPSReportPropertiesItem& item
   namePalette.setColor(QPalette::Base, ColorToQColor(readOnly ? clBtnFace : clWindow));
   ui_.name->setPalette(namePalette);
 
-  auto* creatorLabel = new QLabel(QStringLiteral("Creato&r:"), summary);
+  auto* creatorLabel = DialogWidgets::MakeLabel("Creato&r:", summary);
   creatorLabel->setGeometry(8, 50, 64, 14);
   ui_.creator = new QLineEdit(summary);
   ui_.creator->setGeometry(80, 46, w - 88, 22);
   ui_.creator->setReadOnly(true);
   creatorLabel->setBuddy(ui_.creator);
-  auto* createdLabel = new QLabel(QStringLiteral("Create&d:"), summary);
+  auto* createdLabel = DialogWidgets::MakeLabel("Create&d:", summary);
   createdLabel->setGeometry(8, 80, 64, 14);
   ui_.created = new QLineEdit(summary);
   ui_.created->setGeometry(80, 76, w - 88, 22);
@@ -360,7 +361,7 @@ TdxfmPSReportProperties::TdxfmPSReportProperties(TdxPSReportPropertiesItem& item
   ui_.inner->addTab(descriptionPage, QStringLiteral("Description"));
   auto* previewPage = new QWidget;
   ui_.preview = new TdxPSImageScrollBox(previewPage);
-  ui_.previewButton = new QPushButton(QStringLiteral("Preview..."), previewPage);
+  ui_.previewButton = DialogWidgets::MakeButton("Preview...", previewPage);
   auto* previewLayout = new QVBoxLayout(previewPage);
   previewLayout->setContentsMargins(6, 6, 6, 6);
   previewLayout->addWidget(ui_.preview, 1);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "editors/DialogControls.h"
+#include "platform/DialogWidgets.h"
 #include "platform/QtStrings.h"
 #include "platform/ModalRun.h"
 
@@ -27,9 +28,9 @@ TdxfmPicturePreview::TdxfmPicturePreview(QWidget* parent) : QDialog(parent) {
   imageBox_ = new TdxPSImageScrollBox(this);
   imageBox_->SetMenuItems(dxAllImageScrollBoxMenuItems & ~(1u << ibmiPreview));
   statusBar_ = new QStatusBar(this);
-  panels_[0] = new QLabel(statusBar_);
+  panels_[0] = DialogWidgets::MakeLabel("", statusBar_);
   panels_[0]->setFixedWidth(250);
-  panels_[1] = new QLabel(statusBar_);
+  panels_[1] = DialogWidgets::MakeLabel("", statusBar_);
   statusBar_->addWidget(panels_[0]);
   statusBar_->addWidget(panels_[1], 1);
   layout->addWidget(imageBox_, 1);

@@ -22,6 +22,7 @@
 #include "engine/ControlProducers.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
+#include "platform/DialogWidgets.h"
 #include "platform/Exceptions.h"
 #include "platform/QtStrings.h"
 #include "report/EngineSettings.h"
@@ -216,11 +217,8 @@ void TAbstractdxReportLinkDesignWindow::closeEvent(QCloseEvent* event) {
 // ---- TStandarddxReportLinkDesignWindow ----------------------------------------------
 
 TStandarddxReportLinkDesignWindow::TStandarddxReportLinkDesignWindow() {
-  auto make = [this](const char* name) {
-    auto* button = new QPushButton(this);
-    button->setObjectName(name);
-    return button;
-  };
+  // Captioned by LoadStrings.
+  auto make = [this](const char* name) { return DialogWidgets::MakeButton("", this, name); };
   ui_.btnTitleProperties = make("btnTitleProperties");
   ui_.btnRestoreOriginal = make("btnRestoreOriginal");
   ui_.btnRestoreDefaults = make("btnRestoreDefaults");
@@ -582,8 +580,7 @@ TdxfmCustomContainerDesignWindow::TdxfmCustomContainerDesignWindow() {
   ui_.lbxLinks = new QListWidget(ui_.tshReportLinks);
   ui_.lbxLinks->setObjectName("lbxLinks");
   ui_.lbxLinks->setGeometry(8, 8, sideLeft - 16, pageHeight - 16);
-  ui_.btnDesign = new QPushButton(ui_.tshReportLinks);
-  ui_.btnDesign->setObjectName("btnDesign");
+  ui_.btnDesign = DialogWidgets::MakeButton("", ui_.tshReportLinks, "btnDesign");
   ui_.btnDesign->setGeometry(sideLeft, 8, 95, kButtonHeight);
   connect(ui_.lbxLinks, &QListWidget::currentRowChanged, this, [this] { UpdateControlsState(); });
   connect(ui_.lbxLinks, &QListWidget::itemDoubleClicked, this, [this] { DesignSelectedLink(); });
@@ -595,11 +592,9 @@ TdxfmCustomContainerDesignWindow::TdxfmCustomContainerDesignWindow() {
     auto* tree = new TdxPSControlsTree(page);
     tree->setObjectName(name);
     tree->setGeometry(8, 8, sideLeft - 16, pageHeight - 16);
-    checkAll = new QPushButton(page);
-    checkAll->setObjectName(checkAllName);
+    checkAll = DialogWidgets::MakeButton("", page, checkAllName);
     checkAll->setGeometry(sideLeft, 8, 95, kButtonHeight);
-    expandAll = new QPushButton(page);
-    expandAll->setObjectName(expandAllName);
+    expandAll = DialogWidgets::MakeButton("", page, expandAllName);
     expandAll->setGeometry(sideLeft, 8 + kButtonHeight + 6, 95, kButtonHeight);
     tree->OnToggle = [this, tree](QTreeWidgetItem* item) { ToggleNode(tree, item); };
     tree->OnContextMenu = [this, tree](QTreeWidgetItem*, QPoint at) { ShowControlsMenu(tree, at); };
@@ -654,7 +649,7 @@ QWidget* TdxfmCustomContainerDesignWindow::MakeGroupHeader(QWidget* parent, cons
                                                            int width) {
   auto* header = new QWidget(parent);
   header->setGeometry(8, top, width, 18);
-  auto* label = new QLabel(ToQ(caption), header);
+  auto* label = DialogWidgets::MakeLabel(caption, header);
   label->setObjectName(QStringLiteral("lbl") + ToQ(caption));
   QFont bold = label->font();
   bold.setBold(true);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "editors/DialogControls.h"
+#include "platform/DialogWidgets.h"
 #include "platform/EnumBits.h"
 #include "platform/Fonts.h"
 #include "platform/QtStrings.h"
@@ -17,6 +18,8 @@
 #include "layout/TextLayout.h"
 
 namespace T = dxPSPreviewDialogTexts;
+using DialogWidgets::MakeButton;
+using DialogWidgets::MakeGroup;
 
 namespace {}  // namespace
 
@@ -39,7 +42,7 @@ void TdxfmOptions::CreateControls() {
   ui_.tshGeneral = new QWidget;
   ui_.pageControl->addTab(ui_.tshGeneral, QString());
 
-  ui_.gbxShow = new QGroupBox(ui_.tshGeneral);
+  ui_.gbxShow = MakeGroup(T::Show, ui_.tshGeneral);
   ui_.gbxShow->setGeometry(8, 8, 206, 92);
   ui_.chbxShowMargins = new QCheckBox(ui_.gbxShow);
   ui_.chbxShowMargins->setGeometry(10, 20, 190, 17);
@@ -48,7 +51,7 @@ void TdxfmOptions::CreateControls() {
   ui_.chbxShowMarginsHintsWhileDragging = new QCheckBox(ui_.gbxShow);
   ui_.chbxShowMarginsHintsWhileDragging->setGeometry(10, 66, 190, 17);
 
-  ui_.gbxZoomOpt = new QGroupBox(ui_.tshGeneral);
+  ui_.gbxZoomOpt = MakeGroup(T::ZoomParameters, ui_.tshGeneral);
   ui_.gbxZoomOpt->setGeometry(8, 104, 206, 64);
   ui_.chbxZoomOnRoll = new QCheckBox(ui_.gbxZoomOpt);
   ui_.chbxZoomOnRoll->setGeometry(10, 18, 190, 17);
@@ -58,14 +61,14 @@ void TdxfmOptions::CreateControls() {
   ui_.bvlZoomStepHolder->setGeometry(86, 37, 65, 21);
   ui_.bvlZoomStepHolder->hide();
 
-  ui_.gbxMeasurementUnits = new QGroupBox(ui_.tshGeneral);
+  ui_.gbxMeasurementUnits = MakeGroup("", ui_.tshGeneral);
   ui_.gbxMeasurementUnits->setGeometry(222, 8, 202, 56);
   ui_.lblMeasurementUnits = new TdxPSFocusLabel(ui_.gbxMeasurementUnits);
   ui_.lblMeasurementUnits->setGeometry(10, 24, 104, 17);
   ui_.cbxMeasurementUnits = new QComboBox(ui_.gbxMeasurementUnits);
   ui_.cbxMeasurementUnits->setGeometry(116, 20, 78, 21);
 
-  ui_.gbxMarginsColor = new QGroupBox(ui_.tshGeneral);
+  ui_.gbxMarginsColor = MakeGroup("", ui_.tshGeneral);
   ui_.gbxMarginsColor->setGeometry(222, 72, 202, 56);
   ui_.lblMarginsColor = new TdxPSFocusLabel(ui_.gbxMarginsColor);
   ui_.lblMarginsColor->setGeometry(10, 24, 84, 17);
@@ -110,11 +113,11 @@ void TdxfmOptions::CreateControls() {
   ui_.colorBox->OnChange = [this](TdxPSColorCombo&) { MarkChanged(); };
   ui_.zoomStepBox->OnChange = [this](TdxPSSpinEdit&) { MarkChanged(); };
 
-  ui_.btnOk = new QPushButton(this);
+  ui_.btnOk = MakeButton(T::OK, this);
   ui_.btnOk->setGeometry(212, 214, 75, 23);
-  ui_.btnCancel = new QPushButton(this);
+  ui_.btnCancel = MakeButton(T::Cancel, this);
   ui_.btnCancel->setGeometry(292, 214, 75, 23);
-  ui_.btnHelp = new QPushButton(this);
+  ui_.btnHelp = MakeButton(T::Help, this);
   ui_.btnHelp->setGeometry(372, 214, 75, 23);
   SetDefaultButton(ui_.btnOk);
   SetCancelButton(ui_.btnCancel);
@@ -125,24 +128,17 @@ void TdxfmOptions::CreateControls() {
 void TdxfmOptions::SetTexts() {
   setWindowTitle(ToQ(T::OptionsCaption));
   ui_.pageControl->setTabText(0, ToQ(dxRemovePrefix(T::General)));
-  ui_.gbxShow->setTitle(ToQ(T::Show));
   ui_.chbxShowMargins->setText(ToQ(T::Margins));
   ui_.chbxShowMarginsHints->setText(ToQ(T::MarginsHints));
   ui_.chbxShowMarginsHintsWhileDragging->setText(ToQ(T::MarginsHintsWhileDragging));
-  ui_.gbxMeasurementUnits->setTitle(QString());
   ui_.lblMeasurementUnits->setText(ToQ(T::MeasurementUnits));
   loading_ = true;
   ui_.cbxMeasurementUnits->clear();
   ui_.cbxMeasurementUnits->addItems({ToQ(T::UnitDefault), ToQ(T::UnitInches), ToQ(T::UnitMillimeters)});
   loading_ = false;
-  ui_.gbxMarginsColor->setTitle(QString());
   ui_.lblMarginsColor->setText(ToQ(T::MarginsColor));
-  ui_.gbxZoomOpt->setTitle(ToQ(T::ZoomParameters));
   ui_.chbxZoomOnRoll->setText(ToQ(T::ZoomOnRoll));
   ui_.lblZoomStep->setText(ToQ(T::ZoomStep));
-  ui_.btnOk->setText(ToQ(T::OK));
-  ui_.btnCancel->setText(ToQ(T::Cancel));
-  ui_.btnHelp->setText(ToQ(T::Help));
 }
 
 void TdxfmOptions::Load(const TdxPreviewPreferences& preferences) {

@@ -15,12 +15,16 @@
 
 #include "editors/DialogControls.h"
 #include "layout/TextLayout.h"
+#include "platform/DialogWidgets.h"
 #include "platform/Fonts.h"
 #include "platform/QtStrings.h"
 #include "preview/PreviewDialogs.h"
 #include "report/ImageList.h"
 
 namespace T = dxPSPreviewDialogTexts;
+using DialogWidgets::MakeButton;
+using DialogWidgets::MakeGroup;
+using DialogWidgets::MakeLabel;
 
 namespace {
 
@@ -74,7 +78,7 @@ TfmZoom::TfmZoom(QWidget* parent) : TdxPSDialogForm(parent) {
 TfmZoom::~TfmZoom() = default;
 
 void TfmZoom::CreateControls() {
-  ui_.gbxZoomTo = new QGroupBox(this);
+  ui_.gbxZoomTo = MakeGroup(T::ZoomTo, this);
   ui_.gbxZoomTo->setGeometry(8, 6, 186, 236);
   for (int tag = 0; tag < ztCount; ++tag) {
     auto* radio = new QRadioButton(ui_.gbxZoomTo);
@@ -86,7 +90,7 @@ void TfmZoom::CreateControls() {
     QObject::connect(radio, &QRadioButton::clicked, this, [this, tag] { RadioClicked(tag); });
     ui_.radios[tag] = radio;
   }
-  ui_.btnManyPages = new QPushButton(ui_.gbxZoomTo);
+  ui_.btnManyPages = MakeButton("", ui_.gbxZoomTo);
   ui_.btnManyPages->setGeometry(112, 132, 45, 44);
   ui_.btnManyPages->setIcon(ManyPagesGlyph());
   ui_.btnManyPages->setIconSize(QSize(32, 32));
@@ -119,7 +123,7 @@ void TfmZoom::CreateControls() {
   ui_.lblPercent->setBuddy(ui_.percentBox);
   ui_.lblPercent->OnClick = [this] { ui_.percentBox->setFocus(Qt::MouseFocusReason); };
 
-  ui_.gbxPreview = new QGroupBox(this);
+  ui_.gbxPreview = MakeGroup(T::Preview, this);
   ui_.gbxPreview->setGeometry(200, 6, 222, 236);
   ui_.bvlPreviewHolder = new QFrame(ui_.gbxPreview);
   ui_.bvlPreviewHolder->setGeometry(19, 18, 183, 123);
@@ -128,7 +132,7 @@ void TfmZoom::CreateControls() {
   ui_.bvlSeparator->setFrameShape(QFrame::HLine);
   ui_.bvlSeparator->setFrameShadow(QFrame::Sunken);
   ui_.bvlSeparator->setGeometry(8, 146, 206, 2);
-  ui_.stxtFontPreview = new QLabel(ui_.gbxPreview);
+  ui_.stxtFontPreview = MakeLabel(T::FontPreview, ui_.gbxPreview);
   ui_.stxtFontPreview->setGeometry(8, 152, 206, 17);
   ui_.bvlFontPreviewHolder = new QFrame(ui_.gbxPreview);
   ui_.bvlFontPreviewHolder->setGeometry(4, 174, 214, 54);
@@ -148,11 +152,11 @@ void TfmZoom::CreateControls() {
   ui_.previewPanel = makePanel(ui_.bvlPreviewHolder, &TfmZoom::PaintWindowPicture);
   ui_.fontPanel = makePanel(ui_.bvlFontPreviewHolder, &TfmZoom::PaintFontSample);
 
-  ui_.btnOK = new QPushButton(this);
+  ui_.btnOK = MakeButton(T::OK, this);
   ui_.btnOK->setGeometry(186, 250, 75, 23);
-  ui_.btnCancel = new QPushButton(this);
+  ui_.btnCancel = MakeButton(T::Cancel, this);
   ui_.btnCancel->setGeometry(266, 250, 75, 23);
-  ui_.btnHelp = new QPushButton(this);
+  ui_.btnHelp = MakeButton(T::Help, this);
   ui_.btnHelp->setGeometry(346, 250, 75, 23);
   SetDefaultButton(ui_.btnOK);
   SetCancelButton(ui_.btnCancel);
@@ -162,10 +166,6 @@ void TfmZoom::CreateControls() {
 
 void TfmZoom::SetTexts() {
   setWindowTitle(ToQ(T::ZoomCaption));
-  ui_.btnOK->setText(ToQ(T::OK));
-  ui_.btnCancel->setText(ToQ(T::Cancel));
-  ui_.btnHelp->setText(ToQ(T::Help));
-  ui_.gbxZoomTo->setTitle(ToQ(T::ZoomTo));
   for (int tag = 0; tag < 8; ++tag) ui_.radios[tag]->setText(ToQ(kPercentCaptions[tag]));
   ui_.radios[ztPageWidth]->setText(ToQ(T::PageWidth));
   ui_.radios[ztWholePage]->setText(ToQ(T::WholePage));
@@ -173,8 +173,6 @@ void TfmZoom::SetTexts() {
   ui_.radios[ztFourPages]->setText(ToQ(T::FourPages));
   ui_.radios[ztManyPages]->setText(ToQ(T::ManyPages));
   ui_.lblPercent->setText(ToQ(T::Percent));
-  ui_.gbxPreview->setTitle(ToQ(T::Preview));
-  ui_.stxtFontPreview->setText(ToQ(T::FontPreview));
 }
 
 void TfmZoom::Initialize(TCustomdxPreview& preview) {

@@ -1,5 +1,5 @@
-// The labels, push buttons and group boxes the engine's dialogs are built
-// from (the preview window's dialogs and those of dialogs/), made one way.
+// The labels, push buttons and group boxes every dialog and window of the
+// program is built from, made one way.
 #pragma once
 
 #include <QGroupBox>
