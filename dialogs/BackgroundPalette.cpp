@@ -146,18 +146,18 @@ TdxfmColorPalette::TdxfmColorPalette(TdxBackground& background, const TdxBackgro
   auto* group = new QButtonGroup(this);
   group->setExclusive(false);  // at most one is down; none may be
 
-  noFill_ = new TdxNoFillButton(this);
-  noFill_->setText(ToQ(options_.NoFillCaption));
-  noFill_->setCheckable(true);
-  noFill_->setAutoRaise(true);
-  noFill_->setToolButtonStyle(options_.NoFillSwatchColor != clNone ? Qt::ToolButtonTextBesideIcon
-                                                                   : Qt::ToolButtonTextOnly);
+  ui_.btnNoFill = new TdxNoFillButton(this);
+  ui_.btnNoFill->setText(ToQ(options_.NoFillCaption));
+  ui_.btnNoFill->setCheckable(true);
+  ui_.btnNoFill->setAutoRaise(true);
+  ui_.btnNoFill->setToolButtonStyle(options_.NoFillSwatchColor != clNone ? Qt::ToolButtonTextBesideIcon
+                                                                         : Qt::ToolButtonTextOnly);
   if (options_.NoFillSwatchColor != clNone) {
-    noFill_->setIcon(SwatchGlyph(options_.NoFillSwatchColor, kNoFillHeight - 4));
-    noFill_->setIconSize(QSize(kNoFillHeight - 4, kNoFillHeight - 4));
+    ui_.btnNoFill->setIcon(SwatchGlyph(options_.NoFillSwatchColor, kNoFillHeight - 4));
+    ui_.btnNoFill->setIconSize(QSize(kNoFillHeight - 4, kNoFillHeight - 4));
   }
-  group->addButton(noFill_);
-  connect(noFill_, &QToolButton::clicked, this, [this] { PickNoFill(); });
+  group->addButton(ui_.btnNoFill);
+  connect(ui_.btnNoFill, &QToolButton::clicked, this, [this] { PickNoFill(); });
 
   for (int i = 0; i < 40; ++i) {
     auto* button = new QToolButton(this);
@@ -168,25 +168,25 @@ TdxfmColorPalette::TdxfmColorPalette(TdxBackground& background, const TdxBackgro
     button->setToolTip(dxPSPaletteColors[i].Hint);
     button->setFocusPolicy(Qt::NoFocus);
     group->addButton(button);
-    colors_[i] = button;
+    ui_.btnColors[i] = button;
     connect(button, &QToolButton::clicked, this, [this, i] { PickColor(dxPSPaletteColor(i)); });
   }
 
-  moreColors_ = new QPushButton(ToQ(dxPSBackgroundPaletteTexts::MoreColors), this);
-  moreColors_->setFlat(true);
-  connect(moreColors_, &QPushButton::clicked, this, [this] { PickMoreColors(); });
-  fillEffects_ = new QPushButton(ToQ(dxPSBackgroundPaletteTexts::FillEffects), this);
-  fillEffects_->setFlat(true);
-  connect(fillEffects_, &QPushButton::clicked, this, [this] { PickFillEffects(); });
+  ui_.btnMoreColors = new QPushButton(ToQ(dxPSBackgroundPaletteTexts::MoreColors), this);
+  ui_.btnMoreColors->setFlat(true);
+  connect(ui_.btnMoreColors, &QPushButton::clicked, this, [this] { PickMoreColors(); });
+  ui_.btnFillEffects = new QPushButton(ToQ(dxPSBackgroundPaletteTexts::FillEffects), this);
+  ui_.btnFillEffects->setFlat(true);
+  connect(ui_.btnFillEffects, &QPushButton::clicked, this, [this] { PickFillEffects(); });
 
   // What is down on opening.
   if (background_.Mode() == bmNone) {
-    noFill_->setChecked(true);
+    ui_.btnNoFill->setChecked(true);
   } else if (background_.Mode() == bmBrush) {
     const std::uint32_t rgb = ColorToRGB(background_.Brush().Color);
     for (int i = 0; i < 40; ++i)
       if (ColorToRGB(dxPSPaletteColor(i)) == rgb) {
-        colors_[i]->setChecked(true);
+        ui_.btnColors[i]->setChecked(true);
         break;
       }
   }
@@ -196,18 +196,18 @@ TdxfmColorPalette::TdxfmColorPalette(TdxBackground& background, const TdxBackgro
 TdxfmColorPalette::~TdxfmColorPalette() = default;
 
 void TdxfmColorPalette::Arrange() {
-  noFill_->setGeometry(2, kNoFillTop, 144, kNoFillHeight);
+  ui_.btnNoFill->setGeometry(2, kNoFillTop, 144, kNoFillHeight);
   for (int i = 0; i < 40; ++i)
-    colors_[i]->setGeometry(2 + (i % 8) * kColorButtonSize, kGridTop + (i / 8) * kColorButtonSize, kColorButtonSize,
-                            kColorButtonSize);
+    ui_.btnColors[i]->setGeometry(2 + (i % 8) * kColorButtonSize, kGridTop + (i / 8) * kColorButtonSize,
+                                  kColorButtonSize, kColorButtonSize);
   int bottom = kGridTop + 5 * kColorButtonSize;
   const bool row = options_.ShowMoreColors || options_.ShowFillEffects;
-  moreColors_->setVisible(row && options_.ShowMoreColors);
-  fillEffects_->setVisible(row && options_.ShowFillEffects);
+  ui_.btnMoreColors->setVisible(row && options_.ShowMoreColors);
+  ui_.btnFillEffects->setVisible(row && options_.ShowFillEffects);
   int margin = kBottomMargin;
-  if (moreColors_->isVisibleTo(this) || fillEffects_->isVisibleTo(this)) {
+  if (ui_.btnMoreColors->isVisibleTo(this) || ui_.btnFillEffects->isVisibleTo(this)) {
     bottom += kSeparator;
-    for (QPushButton* b : {moreColors_, fillEffects_}) {
+    for (QPushButton* b : {ui_.btnMoreColors, ui_.btnFillEffects}) {
       if (!b->isVisibleTo(this)) continue;
       b->setGeometry(2, bottom, 144, kRowButtonHeight);
       bottom += kRowButtonHeight;
@@ -219,7 +219,7 @@ void TdxfmColorPalette::Arrange() {
 
 int TdxfmColorPalette::DownColorIndex() const {
   for (int i = 0; i < 40; ++i)
-    if (colors_[i]->isChecked()) return i;
+    if (ui_.btnColors[i]->isChecked()) return i;
   return -1;
 }
 

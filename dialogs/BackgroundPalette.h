@@ -72,11 +72,15 @@ class TdxfmColorPalette : public QDialog {
   // bottom edge.
   static QPoint PlaceWithin(QPoint at, QSize size, const QRect& workArea);
 
-  // ---- The controls (tests press them) ----
-  QToolButton* NoFillButton() const { return noFill_; }
-  QToolButton* ColorButton(int index) const { return colors_[index]; }
-  QPushButton* MoreColorsButton() const { return moreColors_; }
-  QPushButton* FillEffectsButton() const { return fillEffects_; }
+  // ---- Controls ----
+  // The controls, as the constructor builds them.
+  struct Controls {
+    QToolButton* btnNoFill = nullptr;
+    QToolButton* btnColors[40] = {};  // in the order of dxPSPaletteColors
+    QPushButton* btnMoreColors = nullptr;
+    QPushButton* btnFillEffects = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
   // The colour button that is down, -1 for none (the no-fill button is not
   // counted).
   int DownColorIndex() const;
@@ -103,10 +107,7 @@ class TdxfmColorPalette : public QDialog {
 
   TdxBackground& background_;
   TdxBackgroundDlgData options_;
-  QToolButton* noFill_ = nullptr;
-  QToolButton* colors_[40] = {};
-  QPushButton* moreColors_ = nullptr;
-  QPushButton* fillEffects_ = nullptr;
+  Controls ui_;
   TChoice choice_ = pcDismissed;
   TColor color_ = clBlack;
 };

@@ -104,13 +104,13 @@ TCustomdxPSFmtDialog::TCustomdxPSFmtDialog(int clientWidth, int clientHeight, in
                                   (helpContext != 0 ? Qt::WindowContextHelpButtonHint : Qt::WindowFlags())),
       helpContext_(helpContext) {
   setFixedSize(clientWidth, clientHeight);
-  ok_ = new QPushButton(QStringLiteral("OK"), this);
-  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-  help_ = new QPushButton(QStringLiteral("&Help"), this);
-  ok_->setDefault(true);
-  help_->setVisible(helpContext != 0);
-  connect(ok_, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-  connect(cancel_, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  buttons_.btnOK = new QPushButton(QStringLiteral("OK"), this);
+  buttons_.btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  buttons_.btnHelp = new QPushButton(QStringLiteral("&Help"), this);
+  buttons_.btnOK->setDefault(true);
+  buttons_.btnHelp->setVisible(helpContext != 0);
+  connect(buttons_.btnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+  connect(buttons_.btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   // No help system is attached: the button only exists with a help context.
 }
 
@@ -119,13 +119,13 @@ void TCustomdxPSFmtDialog::PlaceButtons(int top, int right, int width, int gap) 
   const int helpLeft = right - width;
   const int cancelLeft = helpLeft - gap - width;
   const int okLeft = cancelLeft - gap - width;
-  help_->setGeometry(helpLeft, top, width, height);
+  buttons_.btnHelp->setGeometry(helpLeft, top, width, height);
   if (helpContext_ != 0) {
-    ok_->setGeometry(okLeft, top, width, height);
-    cancel_->setGeometry(cancelLeft, top, width, height);
+    buttons_.btnOK->setGeometry(okLeft, top, width, height);
+    buttons_.btnCancel->setGeometry(cancelLeft, top, width, height);
   } else {
-    ok_->setGeometry(cancelLeft, top, width, height);
-    cancel_->setGeometry(helpLeft, top, width, height);
+    buttons_.btnOK->setGeometry(cancelLeft, top, width, height);
+    buttons_.btnCancel->setGeometry(helpLeft, top, width, height);
   }
 }
 
@@ -152,7 +152,7 @@ void TCustomdxPSFmtDialog::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && plain && ok_->isEnabled()) {
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && plain && buttons_.btnOK->isEnabled()) {
     SetModalResult(mrOk);
     e->accept();
     return;

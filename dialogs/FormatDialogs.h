@@ -90,9 +90,16 @@ class TCustomdxPSFmtDialog : public TCustomdxPSForm {
   void SetModified() { modified_ = true; }
   int HelpContext() const { return helpContext_; }
 
-  QPushButton* OkButton() const { return ok_; }
-  QPushButton* CancelButton() const { return cancel_; }
-  QPushButton* HelpButton() const { return help_; }
+  // The button row, as the constructor builds it (each dialog's own controls
+  // are in its Ui()).
+  struct ButtonControls {
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr;  // shown only with a help context
+  };
+  const ButtonControls& Buttons() const { return buttons_; }
+  QPushButton* OkButton() const { return buttons_.btnOK; }
+  QPushButton* CancelButton() const { return buttons_.btnCancel; }
 
   bool Sizeable() const override { return false; }
 
@@ -111,9 +118,7 @@ class TCustomdxPSFmtDialog : public TCustomdxPSForm {
   int helpContext_;
   int modalResult_ = mrNone;
   bool modified_ = false;
-  QPushButton* ok_;
-  QPushButton* cancel_;
-  QPushButton* help_;
+  ButtonControls buttons_;
 };
 
 // ---- Date and time formats -------------------------------------------------------------

@@ -36,38 +36,38 @@ TdxPSOpenReportDialog::TdxPSOpenReportDialog(QWidget* parent) : parent_(parent) 
   Filter = Format("%s (*.%s)|*.%s", texts::ReportFiles, texts::ReportFileExtension, texts::ReportFileExtension);
 
   pane_ = std::make_unique<QWidget>();
-  pnlPicture = pane_.get();
-  pnlPicture->setObjectName(QStringLiteral("pnlPicture"));
-  pnlPicture->setGeometry(204, 5, 200, 169);
-  pnlPicture->setMinimumWidth(200);
-  auto* layout = new QVBoxLayout(pnlPicture);
+  ui_.pnlPicture = pane_.get();
+  ui_.pnlPicture->setObjectName(QStringLiteral("pnlPicture"));
+  ui_.pnlPicture->setGeometry(204, 5, 200, 169);
+  ui_.pnlPicture->setMinimumWidth(200);
+  auto* layout = new QVBoxLayout(ui_.pnlPicture);
   layout->setContentsMargins(0, 4, 0, 0);
   layout->setSpacing(0);
 
-  pnlToolBar = new QWidget(pnlPicture);
-  pnlToolBar->setObjectName(QStringLiteral("pnlToolBar"));
-  pnlToolBar->setFixedHeight(29);
-  auto* bar = new QHBoxLayout(pnlToolBar);
+  ui_.pnlToolBar = new QWidget(ui_.pnlPicture);
+  ui_.pnlToolBar->setObjectName(QStringLiteral("pnlToolBar"));
+  ui_.pnlToolBar->setFixedHeight(29);
+  auto* bar = new QHBoxLayout(ui_.pnlToolBar);
   bar->setContentsMargins(0, 0, 2, 0);
-  lblPreview = new QLabel(ToQ(RemoveAmpersands(texts::Preview) + ":"), pnlToolBar);
-  lblPreview->setObjectName(QStringLiteral("lblPreview"));
-  btnPreview = new QToolButton(pnlToolBar);
-  btnPreview->setObjectName(QStringLiteral("btnPreview"));
-  btnPreview->setIcon(QIcon(QPixmap::fromImage(dxPSImageBoxGlyph(0))));
-  btnPreview->setToolTip(ToQ(RemoveAmpersands(texts::Preview)));
-  btnPreview->setAutoRaise(true);
-  btnPreview->setEnabled(false);
-  bar->addWidget(lblPreview);
+  ui_.lblPreview = new QLabel(ToQ(RemoveAmpersands(texts::Preview) + ":"), ui_.pnlToolBar);
+  ui_.lblPreview->setObjectName(QStringLiteral("lblPreview"));
+  ui_.btnPreview = new QToolButton(ui_.pnlToolBar);
+  ui_.btnPreview->setObjectName(QStringLiteral("btnPreview"));
+  ui_.btnPreview->setIcon(QIcon(QPixmap::fromImage(dxPSImageBoxGlyph(0))));
+  ui_.btnPreview->setToolTip(ToQ(RemoveAmpersands(texts::Preview)));
+  ui_.btnPreview->setAutoRaise(true);
+  ui_.btnPreview->setEnabled(false);
+  bar->addWidget(ui_.lblPreview);
   bar->addStretch(1);
-  bar->addWidget(btnPreview);
-  QObject::connect(btnPreview, &QToolButton::clicked, [this] { ShowPreviewPicture(); });
+  bar->addWidget(ui_.btnPreview);
+  QObject::connect(ui_.btnPreview, &QToolButton::clicked, [this] { ShowPreviewPicture(); });
 
-  sbxPreview = new TdxPSImageScrollBox(pnlPicture);
-  sbxPreview->setObjectName(QStringLiteral("sbxPreview"));
-  sbxPreview->SetFit(true);  // the whole page at a glance
-  sbxPreview->OnDblClick = [this](TdxPSImageScrollBox&) { ShowPreviewPicture(); };
-  layout->addWidget(pnlToolBar);
-  layout->addWidget(sbxPreview, 1);
+  ui_.sbxPreview = new TdxPSImageScrollBox(ui_.pnlPicture);
+  ui_.sbxPreview->setObjectName(QStringLiteral("sbxPreview"));
+  ui_.sbxPreview->SetFit(true);  // the whole page at a glance
+  ui_.sbxPreview->OnDblClick = [this](TdxPSImageScrollBox&) { ShowPreviewPicture(); };
+  layout->addWidget(ui_.pnlToolBar);
+  layout->addWidget(ui_.sbxPreview, 1);
   UpdatePreview();
 }
 
@@ -97,18 +97,18 @@ void TdxPSOpenReportDialog::SelectionChanged(const std::string& fileName) {
 
 void TdxPSOpenReportDialog::UpdatePreview() {
   const bool hasDocument = document_ != nullptr;
-  btnPreview->setEnabled(hasDocument);
-  sbxPreview->setEnabled(hasDocument);
-  sbxPreview->SetGraphic(hasDocument ? &document_->Preview() : nullptr);
+  ui_.btnPreview->setEnabled(hasDocument);
+  ui_.sbxPreview->setEnabled(hasDocument);
+  ui_.sbxPreview->SetGraphic(hasDocument ? &document_->Preview() : nullptr);
   if (hasDocument)
-    sbxPreview->SetHintText("");
+    ui_.sbxPreview->SetHintText("");
   else
-    sbxPreview->SetHintText(IsExistingFile(lastName_) ? texts::NotAReportDocument : texts::None);
+    ui_.sbxPreview->SetHintText(IsExistingFile(lastName_) ? texts::NotAReportDocument : texts::None);
 }
 
 void TdxPSOpenReportDialog::ShowPreviewPicture() {
   if (!document_) return;
-  dxShowPicturePreview(&document_->Preview(), pnlPicture);
+  dxShowPicturePreview(&document_->Preview(), ui_.pnlPicture);
 }
 
 bool TdxPSOpenReportDialog::Execute() {
@@ -132,20 +132,20 @@ bool TdxPSOpenReportDialog::Execute() {
 
   // The pane goes to the right of the file list while the dialog runs.
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-    pnlPicture->setParent(&dialog);
-    grid->addWidget(pnlPicture, 1, grid->columnCount(), std::max(1, grid->rowCount() - 1), 1);
+    ui_.pnlPicture->setParent(&dialog);
+    grid->addWidget(ui_.pnlPicture, 1, grid->columnCount(), std::max(1, grid->rowCount() - 1), 1);
   }
   QObject::connect(&dialog, &QFileDialog::currentChanged,
                    [this](const QString& path) { SelectionChanged(FromQ(path)); });
-  dialog_ = &dialog;
+  ui_.dlgReportFile = &dialog;
   struct TakeBack {
     TdxPSOpenReportDialog* self;
     ~TakeBack() {
       // The window that asked gets the keyboard back, as after the program's own dialogs.
       if (self->parent_) self->parent_->window()->activateWindow();
-      self->dialog_ = nullptr;
-      self->pnlPicture->setParent(nullptr);
-      self->pnlPicture->hide();
+      self->ui_.dlgReportFile = nullptr;
+      self->ui_.pnlPicture->setParent(nullptr);
+      self->ui_.pnlPicture->hide();
     }
   } takeBack{this};
   UpdatePreview();

@@ -46,12 +46,18 @@ class TdxPSOpenReportDialog {
   // Runs the dialog modally; true when the user chose a file.
   bool Execute();
 
-  // ---- The preview pane (exists from construction on) ----
-  QWidget* pnlPicture = nullptr;
-  QWidget* pnlToolBar = nullptr;
-  QLabel* lblPreview = nullptr;
-  QToolButton* btnPreview = nullptr;
-  TdxPSImageScrollBox* sbxPreview = nullptr;
+  // ---- Controls ----
+  // The preview pane, as the constructor builds it, and the platform dialog
+  // while Execute runs (null otherwise).
+  struct Controls {
+    QWidget* pnlPicture = nullptr;
+    QWidget* pnlToolBar = nullptr;
+    QLabel* lblPreview = nullptr;
+    QToolButton* btnPreview = nullptr;
+    TdxPSImageScrollBox* sbxPreview = nullptr;
+    QFileDialog* dlgReportFile = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
 
   // The selection moved to fileName: a name other than the last one seen
   // drops the previous document and reads the file's report document (a
@@ -65,15 +71,12 @@ class TdxPSOpenReportDialog {
   // Opens the document's preview picture in the picture preview window.
   void ShowPreviewPicture();
 
-  // The platform dialog while Execute runs (none otherwise).
-  QFileDialog* Dialog() const { return dialog_; }
-
  protected:
   virtual bool IsSaveDialog() const { return false; }
 
  private:
   QWidget* parent_;
-  QFileDialog* dialog_ = nullptr;
+  Controls ui_;
   std::unique_ptr<QWidget> pane_;  // owns pnlPicture while no dialog runs
   std::unique_ptr<TdxPSReportDocument> document_;
   std::string lastName_;

@@ -127,7 +127,7 @@ TCustomdxPSPreviewWindow::~TCustomdxPSPreviewWindow() {
   printSubscriber_.reset();
   styleListSubscriber_.reset();
   hfTextSubscriber_.reset();
-  for (TdxPreview* p : {preview_, thumbnails_}) {
+  for (TdxPreview* p : {ui_.PreviewControl, ui_.ThumbnailsPreview}) {
     p->OnDrawPageContent = nullptr;
     p->OnSelectingPage = nullptr;
     p->OnSelectedPageChanged = nullptr;
@@ -137,14 +137,14 @@ TCustomdxPSPreviewWindow::~TCustomdxPSPreviewWindow() {
     p->OnZoomFactorChanged = nullptr;
     p->OnZoomModeChanged = nullptr;
   }
-  marginBar_->OnPanelDblClick = nullptr;
-  marginBar_->OnPanelHint = nullptr;
-  statusBar_->OnPanelDblClick = nullptr;
-  statusBar_->OnPanelHint = nullptr;
-  preview_->removeEventFilter(this);
-  thumbnails_->removeEventFilter(this);
-  clientHost_->removeEventFilter(this);
-  previewPane_->removeEventFilter(this);
+  ui_.MarginBar->OnPanelDblClick = nullptr;
+  ui_.MarginBar->OnPanelHint = nullptr;
+  ui_.StatusBar->OnPanelDblClick = nullptr;
+  ui_.StatusBar->OnPanelHint = nullptr;
+  ui_.PreviewControl->removeEventFilter(this);
+  ui_.ThumbnailsPreview->removeEventFilter(this);
+  ui_.ClientHost->removeEventFilter(this);
+  ui_.PreviewPane->removeEventFilter(this);
 }
 
 void TCustomdxPSPreviewWindow::CreateParts() {
@@ -152,23 +152,23 @@ void TCustomdxPSPreviewWindow::CreateParts() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  topHost_ = new QWidget(this);
-  auto* topLayout = new QVBoxLayout(topHost_);
+  ui_.TopHost = new QWidget(this);
+  auto* topLayout = new QVBoxLayout(ui_.TopHost);
   topLayout->setContentsMargins(0, 0, 0, 0);
   topLayout->setSpacing(0);
-  layout->addWidget(topHost_);
+  layout->addWidget(ui_.TopHost);
 
-  clientHost_ = new QWidget(this);
-  layout->addWidget(clientHost_, 1);
+  ui_.ClientHost = new QWidget(this);
+  layout->addWidget(ui_.ClientHost, 1);
 
-  explorerPane_ = new QFrame(clientHost_);
-  explorerPane_->setObjectName("ExplorerPane");
-  static_cast<QFrame*>(explorerPane_)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  ui_.ExplorerPane = new QFrame(ui_.ClientHost);
+  ui_.ExplorerPane->setObjectName("ExplorerPane");
+  static_cast<QFrame*>(ui_.ExplorerPane)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   {
-    auto* paneLayout = new QVBoxLayout(explorerPane_);
+    auto* paneLayout = new QVBoxLayout(ui_.ExplorerPane);
     paneLayout->setContentsMargins(1, 1, 1, 1);
     paneLayout->setSpacing(0);
-    auto* bar = new QWidget(explorerPane_);
+    auto* bar = new QWidget(ui_.ExplorerPane);
     bar->setObjectName("ExplorerToolBar");
     bar->setFixedHeight(fontMetrics().height() * 3 / 2);
     auto* barLayout = new QHBoxLayout(bar);
@@ -182,124 +182,128 @@ void TCustomdxPSPreviewWindow::CreateParts() {
     connect(closeButton, &QToolButton::clicked, this, [this] { SetShowExplorer(false); });
     barLayout->addWidget(closeButton);
     paneLayout->addWidget(bar);
-    auto* treeHost = new QWidget(explorerPane_);
+    auto* treeHost = new QWidget(ui_.ExplorerPane);
     treeHost->setObjectName("ExplorerTreeHost");
     paneLayout->addWidget(treeHost, 1);
   }
-  explorerPane_->hide();
-  explorerSplitter_ = new TdxPSPaneSplitter(clientHost_, true);
-  explorerSplitter_->setObjectName("ExplorerSplitter");
-  explorerSplitter_->PaneWidth = [this] { return explorerPane_->width(); };
-  explorerSplitter_->OnDragged = [this](int w) { SetPaneWidthChecked(false, w); };
-  explorerSplitter_->hide();
+  ui_.ExplorerPane->hide();
+  ui_.ExplorerSplitter = new TdxPSPaneSplitter(ui_.ClientHost, true);
+  ui_.ExplorerSplitter->setObjectName("ExplorerSplitter");
+  ui_.ExplorerSplitter->PaneWidth = [this] { return ui_.ExplorerPane->width(); };
+  ui_.ExplorerSplitter->OnDragged = [this](int w) { SetPaneWidthChecked(false, w); };
+  ui_.ExplorerSplitter->hide();
 
-  previewPane_ = new QWidget(clientHost_);
-  previewPane_->setObjectName("PreviewPane");
+  ui_.PreviewPane = new QWidget(ui_.ClientHost);
+  ui_.PreviewPane->setObjectName("PreviewPane");
 
-  marginBar_ = new TdxPSPanelBar(previewPane_);
-  marginBar_->setObjectName("MarginBar");
-  marginBar_->AddPanel("Margins", 55, false, true);
+  ui_.MarginBar = new TdxPSPanelBar(ui_.PreviewPane);
+  ui_.MarginBar->setObjectName("MarginBar");
+  ui_.MarginBar->AddPanel("Margins", 55, false, true);
   for (const MarginCaption& c : kMarginCaptions) {
-    marginBar_->AddPanel(c.Text, c.Width, false, true);
-    marginBar_->AddPanel("", kMarginValueWidth, true);
+    ui_.MarginBar->AddPanel(c.Text, c.Width, false, true);
+    ui_.MarginBar->AddPanel("", kMarginValueWidth, true);
   }
-  marginBar_->AddPanel("", 0, false);
-  marginBar_->OnPanelDblClick = [this](TdxPSPanelBar&, int) {
+  ui_.MarginBar->AddPanel("", 0, false);
+  ui_.MarginBar->OnPanelDblClick = [this](TdxPSPanelBar&, int) {
     if (CanChangeMargins() && CanPageSetup()) Guarded([&] { DoPageSetup(1); });
   };
-  marginBar_->OnPanelHint = [this](const TdxPSPanelBar&, int panel) -> std::string {
+  ui_.MarginBar->OnPanelHint = [this](const TdxPSPanelBar&, int panel) -> std::string {
     if (!CanChangeMargins()) return std::string();
     for (int k = 0; k < 6; ++k)
       if (MarginValuePanel(kMarginCaptions[k].Kind) == panel || MarginValuePanel(kMarginCaptions[k].Kind) - 1 == panel)
-        return preview_->Margins()[kMarginCaptions[k].Kind].Hint();
+        return ui_.PreviewControl->Margins()[kMarginCaptions[k].Kind].Hint();
     return std::string();
   };
 
-  preview_ = new TdxPreview(previewPane_);
-  preview_->setObjectName("PreviewControl");
-  thumbnailsSplitter_ = new TdxPSPaneSplitter(previewPane_, false);
-  thumbnailsSplitter_->setObjectName("ThumbnailsSplitter");
-  thumbnailsSplitter_->PaneWidth = [this] { return thumbnailsPane_->width(); };
-  thumbnailsSplitter_->OnDragged = [this](int w) { SetPaneWidthChecked(true, w); };
-  thumbnailsPane_ = new QWidget(previewPane_);
-  thumbnailsPane_->setObjectName("ThumbnailsPane");
-  auto* thumbsLayout = new QVBoxLayout(thumbnailsPane_);
+  ui_.PreviewControl = new TdxPreview(ui_.PreviewPane);
+  ui_.PreviewControl->setObjectName("PreviewControl");
+  ui_.ThumbnailsSplitter = new TdxPSPaneSplitter(ui_.PreviewPane, false);
+  ui_.ThumbnailsSplitter->setObjectName("ThumbnailsSplitter");
+  ui_.ThumbnailsSplitter->PaneWidth = [this] { return ui_.ThumbnailsPane->width(); };
+  ui_.ThumbnailsSplitter->OnDragged = [this](int w) { SetPaneWidthChecked(true, w); };
+  ui_.ThumbnailsPane = new QWidget(ui_.PreviewPane);
+  ui_.ThumbnailsPane->setObjectName("ThumbnailsPane");
+  auto* thumbsLayout = new QVBoxLayout(ui_.ThumbnailsPane);
   thumbsLayout->setContentsMargins(0, 0, 0, 0);
-  thumbnails_ = new TdxPreview(thumbnailsPane_);
-  thumbnails_->setObjectName("ThumbnailsPreview");
-  thumbsLayout->addWidget(thumbnails_);
-  thumbnailsSplitter_->hide();
-  thumbnailsPane_->hide();
+  ui_.ThumbnailsPreview = new TdxPreview(ui_.ThumbnailsPane);
+  ui_.ThumbnailsPreview->setObjectName("ThumbnailsPreview");
+  thumbsLayout->addWidget(ui_.ThumbnailsPreview);
+  ui_.ThumbnailsSplitter->hide();
+  ui_.ThumbnailsPane->hide();
 
-  statusBar_ = new TdxPSPanelBar(this);
-  statusBar_->setObjectName("StatusBar");
-  statusBar_->AddPanel("Page:", 40, false, true);
-  statusBar_->AddPanel("", 45, true);
-  statusBar_->AddPanel("of", 30, false, true);
-  statusBar_->AddPanel("", 45, true);
-  statusBar_->AddPanel("Pages", 50, false, true);
-  statusBar_->AddPanel("", 4, false);
-  statusBar_->AddPanel("Paper Size:", 80, false, true);
-  statusBar_->AddPanel("", 150, true);
-  statusBar_->AddPanel("Status:", 60, false, true);
-  statusBar_->AddPanel(Ready, 0, true);
-  statusBar_->SetSizeGrip(true);
-  statusBar_->OnPanelDblClick = [this](TdxPSPanelBar&, int panel) {
+  ui_.StatusBar = new TdxPSPanelBar(this);
+  ui_.StatusBar->setObjectName("StatusBar");
+  ui_.StatusBar->AddPanel("Page:", 40, false, true);
+  ui_.StatusBar->AddPanel("", 45, true);
+  ui_.StatusBar->AddPanel("of", 30, false, true);
+  ui_.StatusBar->AddPanel("", 45, true);
+  ui_.StatusBar->AddPanel("Pages", 50, false, true);
+  ui_.StatusBar->AddPanel("", 4, false);
+  ui_.StatusBar->AddPanel("Paper Size:", 80, false, true);
+  ui_.StatusBar->AddPanel("", 150, true);
+  ui_.StatusBar->AddPanel("Status:", 60, false, true);
+  ui_.StatusBar->AddPanel(Ready, 0, true);
+  ui_.StatusBar->SetSizeGrip(true);
+  ui_.StatusBar->OnPanelDblClick = [this](TdxPSPanelBar&, int panel) {
     if (panel == spPaperSize && CanPageSetup()) Guarded([&] { DoPageSetup(0); });
   };
-  statusBar_->OnPanelHint = [this](const TdxPSPanelBar&, int panel) -> std::string {
+  ui_.StatusBar->OnPanelHint = [this](const TdxPSPanelBar&, int panel) -> std::string {
     return panel == spPaperSize && CanPageSetup() ? PaperSizeHint : std::string();
   };
-  layout->addWidget(statusBar_);
+  layout->addWidget(ui_.StatusBar);
 
-  clientHost_->installEventFilter(this);
-  previewPane_->installEventFilter(this);
+  ui_.ClientHost->installEventFilter(this);
+  ui_.PreviewPane->installEventFilter(this);
 }
 
 void TCustomdxPSPreviewWindow::ConnectPreviews() {
-  preview_->SetLookAndFeel(plfStandard);
-  preview_->setFocusPolicy(Qt::StrongFocus);
-  preview_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(preview_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& pos) { ShowPopupMenu(preview_, preview_->mapToGlobal(pos)); });
-  preview_->setAcceptDrops(true);
-  preview_->installEventFilter(this);
-  preview_->OnDrawPageContent = [this](TCustomdxPreview&, TCanvas& canvas, TRect& rect, int page) {
+  ui_.PreviewControl->SetLookAndFeel(plfStandard);
+  ui_.PreviewControl->setFocusPolicy(Qt::StrongFocus);
+  ui_.PreviewControl->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ui_.PreviewControl, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { ShowPopupMenu(ui_.PreviewControl, ui_.PreviewControl->mapToGlobal(pos)); });
+  ui_.PreviewControl->setAcceptDrops(true);
+  ui_.PreviewControl->installEventFilter(this);
+  ui_.PreviewControl->OnDrawPageContent = [this](TCustomdxPreview&, TCanvas& canvas, TRect& rect, int page) {
     PaintPage(canvas, page, rect);
   };
-  preview_->OnSelectingPage = [this](TCustomdxPreview&, int page, bool& canSelect) { canSelect = CanSelectPage(page); };
-  preview_->OnSelectedPageChanged = [this](TCustomdxPreview&, int page) { PreviewSelectedPageChanged(page); };
-  preview_->OnMarginChanged = [this](TCustomdxPreview&, TdxPreviewMargin& margin) { MarginChanged(margin); };
-  preview_->OnDragMargin = [this](TCustomdxPreview&, TdxPreviewMargin& margin) {
-    const int panel = MarginValuePanel(margin.Kind());
-    if (panel >= 0) marginBar_->SetPanelText(panel, MarginText(margin, true));
+  ui_.PreviewControl->OnSelectingPage = [this](TCustomdxPreview&, int page, bool& canSelect) {
+    canSelect = CanSelectPage(page);
   };
-  preview_->OnAfterDragMargin = [this](TCustomdxPreview&, TdxPreviewMargin&) {
+  ui_.PreviewControl->OnSelectedPageChanged = [this](TCustomdxPreview&, int page) { PreviewSelectedPageChanged(page); };
+  ui_.PreviewControl->OnMarginChanged = [this](TCustomdxPreview&, TdxPreviewMargin& margin) { MarginChanged(margin); };
+  ui_.PreviewControl->OnDragMargin = [this](TCustomdxPreview&, TdxPreviewMargin& margin) {
+    const int panel = MarginValuePanel(margin.Kind());
+    if (panel >= 0) ui_.MarginBar->SetPanelText(panel, MarginText(margin, true));
+  };
+  ui_.PreviewControl->OnAfterDragMargin = [this](TCustomdxPreview&, TdxPreviewMargin&) {
     UpdateMarginBar();
     CheckMarginsInPrintableArea(true);
   };
-  preview_->OnZoomFactorChanged = [this](TCustomdxPreview&) { UpdateControls(); };
-  preview_->OnZoomModeChanged = [this](TCustomdxPreview&) { UpdateControls(); };
+  ui_.PreviewControl->OnZoomFactorChanged = [this](TCustomdxPreview&) { UpdateControls(); };
+  ui_.PreviewControl->OnZoomModeChanged = [this](TCustomdxPreview&) { UpdateControls(); };
 
-  thumbnails_->SetLookAndFeel(plfStandard);
-  thumbnails_->SetMinZoomFactor(5);
-  thumbnails_->SetOptionsBehavior(thumbnails_->OptionsBehavior() | dxBit(pobNonCenterizePages));
-  thumbnails_->SetOptionsView(thumbnails_->OptionsView() & ~dxBit(povMargins));
-  thumbnails_->SetOptionsZoom(thumbnails_->OptionsZoom() & ~dxBit(pozZoomOnClick));
-  thumbnails_->SetSelectionFrameWidth(4);
-  thumbnails_->SetZoomFactor(thumbnailsLarge_ ? 10 : 5);
-  thumbnails_->setFocusPolicy(Qt::StrongFocus);
-  thumbnails_->installEventFilter(this);
-  thumbnails_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(thumbnails_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& pos) { ShowPopupMenu(thumbnails_, thumbnails_->mapToGlobal(pos)); });
-  thumbnails_->OnDrawPageContent = [this](TCustomdxPreview&, TCanvas& canvas, TRect& rect, int page) {
+  ui_.ThumbnailsPreview->SetLookAndFeel(plfStandard);
+  ui_.ThumbnailsPreview->SetMinZoomFactor(5);
+  ui_.ThumbnailsPreview->SetOptionsBehavior(ui_.ThumbnailsPreview->OptionsBehavior() | dxBit(pobNonCenterizePages));
+  ui_.ThumbnailsPreview->SetOptionsView(ui_.ThumbnailsPreview->OptionsView() & ~dxBit(povMargins));
+  ui_.ThumbnailsPreview->SetOptionsZoom(ui_.ThumbnailsPreview->OptionsZoom() & ~dxBit(pozZoomOnClick));
+  ui_.ThumbnailsPreview->SetSelectionFrameWidth(4);
+  ui_.ThumbnailsPreview->SetZoomFactor(thumbnailsLarge_ ? 10 : 5);
+  ui_.ThumbnailsPreview->setFocusPolicy(Qt::StrongFocus);
+  ui_.ThumbnailsPreview->installEventFilter(this);
+  ui_.ThumbnailsPreview->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ui_.ThumbnailsPreview, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { ShowPopupMenu(ui_.ThumbnailsPreview, ui_.ThumbnailsPreview->mapToGlobal(pos)); });
+  ui_.ThumbnailsPreview->OnDrawPageContent = [this](TCustomdxPreview&, TCanvas& canvas, TRect& rect, int page) {
     PaintThumbnail(canvas, page, rect);
   };
-  thumbnails_->OnSelectingPage = [this](TCustomdxPreview&, int page, bool& canSelect) {
+  ui_.ThumbnailsPreview->OnSelectingPage = [this](TCustomdxPreview&, int page, bool& canSelect) {
     canSelect = CanSelectPage(page);
   };
-  thumbnails_->OnSelectedPageChanged = [this](TCustomdxPreview&, int page) { ThumbnailSelectedPageChanged(page); };
+  ui_.ThumbnailsPreview->OnSelectedPageChanged = [this](TCustomdxPreview&, int page) {
+    ThumbnailSelectedPageChanged(page);
+  };
 }
 
 // ---- Interface ----
@@ -318,21 +322,21 @@ void TCustomdxPSPreviewWindow::SetComponentPrinter(TCustomdxComponentPrinter* pr
   RebuildPrintStyles();
 }
 
-int TCustomdxPSPreviewWindow::SelectedPageIndex() const { return preview_->SelectedPageIndex(); }
+int TCustomdxPSPreviewWindow::SelectedPageIndex() const { return ui_.PreviewControl->SelectedPageIndex(); }
 
-void TCustomdxPSPreviewWindow::SelectPage(int index) { preview_->SetSelectedPageIndex(index); }
+void TCustomdxPSPreviewWindow::SelectPage(int index) { ui_.PreviewControl->SetSelectedPageIndex(index); }
 
-int TCustomdxPSPreviewWindow::PageCount() const { return preview_->PageCount(); }
+int TCustomdxPSPreviewWindow::PageCount() const { return ui_.PreviewControl->PageCount(); }
 
 void TCustomdxPSPreviewWindow::SetPageCount(int count) {
-  preview_->SetPageCount(count);
-  thumbnails_->SetPageCount(count);
+  ui_.PreviewControl->SetPageCount(count);
+  ui_.ThumbnailsPreview->SetPageCount(count);
   UpdateControls();
 }
 
-int TCustomdxPSPreviewWindow::ZoomFactor() const { return preview_->ZoomFactor(); }
+int TCustomdxPSPreviewWindow::ZoomFactor() const { return ui_.PreviewControl->ZoomFactor(); }
 
-void TCustomdxPSPreviewWindow::SetZoomFactor(int zoom) { preview_->SetZoomFactor(zoom); }
+void TCustomdxPSPreviewWindow::SetZoomFactor(int zoom) { ui_.PreviewControl->SetZoomFactor(zoom); }
 
 void TCustomdxPSPreviewWindow::BeginUpdate() { ++updateCount_; }
 
@@ -346,7 +350,7 @@ void TCustomdxPSPreviewWindow::CancelUpdate() {
 }
 
 void TCustomdxPSPreviewWindow::ContentRebuilt() {
-  if (!saveZoomPosition_) preview_->SetZoomFactor(100);
+  if (!saveZoomPosition_) ui_.PreviewControl->SetZoomFactor(100);
 }
 
 void TCustomdxPSPreviewWindow::InitializeFromPage() {
@@ -354,35 +358,35 @@ void TCustomdxPSPreviewWindow::InitializeFromPage() {
   if (!link) return;
   TdxPrinterPage& page = link->RealPrinterPage();
   BeginUpdate();
-  preview_->BeginUpdate();
-  thumbnails_->BeginUpdate();
+  ui_.PreviewControl->BeginUpdate();
+  ui_.ThumbnailsPreview->BeginUpdate();
   ScopeExit end([this] {
-    thumbnails_->EndUpdate();
-    preview_->EndUpdate();
+    ui_.ThumbnailsPreview->EndUpdate();
+    ui_.PreviewControl->EndUpdate();
     EndUpdate();
   });
 
   const TPoint size = page.PageSizeLoMetric();
   const auto orientation = page.Orientation() == poLandscape ? ppoLandscape : ppoPortrait;
-  for (TdxPreview* p : {preview_, thumbnails_}) {
+  for (TdxPreview* p : {ui_.PreviewControl, ui_.ThumbnailsPreview}) {
     p->OriginalPageSize().SetPoint(size);
     p->SetOrientation(orientation);
   }
-  preview_->SetMinUsefulSize(TPoint{500, 500});
+  ui_.PreviewControl->SetMinUsefulSize(TPoint{500, 500});
 
   const int pages = link->PageCount();
-  preview_->SetPageCount(pages);
-  thumbnails_->SetPageCount(pages);
+  ui_.PreviewControl->SetPageCount(pages);
+  ui_.ThumbnailsPreview->SetPageCount(pages);
 
-  preview_->SetMaxZoomFactor(500);
-  preview_->SetMinZoomFactor(10);
-  preview_->SetMinHeaderSize(0);
-  preview_->SetMinFooterSize(0);
-  preview_->SetMeasurementUnits(PreviewUnitsOf(page.MeasurementUnits()));
+  ui_.PreviewControl->SetMaxZoomFactor(500);
+  ui_.PreviewControl->SetMinZoomFactor(10);
+  ui_.PreviewControl->SetMinHeaderSize(0);
+  ui_.PreviewControl->SetMinFooterSize(0);
+  ui_.PreviewControl->SetMeasurementUnits(PreviewUnitsOf(page.MeasurementUnits()));
 
   // All seven at once, so that no margin is clamped against a stale one.
   TdxPreviewMargins margins(nullptr);
-  margins.Assign(preview_->Margins());
+  margins.Assign(ui_.PreviewControl->Margins());
   const TRect minMargins = page.MinMarginsLoMetric();
   const TRect values = page.MarginsLoMetric();
   margins.Left().SetMinValue(minMargins.Left);
@@ -396,24 +400,24 @@ void TCustomdxPSPreviewWindow::InitializeFromPage() {
   margins.Top().SetValue(values.Top);
   margins.Right().SetValue(values.Right);
   margins.Bottom().SetValue(values.Bottom);
-  preview_->SetMargins(margins);
+  ui_.PreviewControl->SetMargins(margins);
 
-  preview_->SetPageBackground(page.Background());
-  if (!saveZoomPosition_) preview_->SetZoomFactor(100);
+  ui_.PreviewControl->SetPageBackground(page.Background());
+  if (!saveZoomPosition_) ui_.PreviewControl->SetZoomFactor(100);
   // The content may differ even where the page count did not.
-  preview_->InvalidatePages();
-  thumbnails_->InvalidatePages();
+  ui_.PreviewControl->InvalidatePages();
+  ui_.ThumbnailsPreview->InvalidatePages();
   UpdateStatusText();
 }
 
 void TCustomdxPSPreviewWindow::InvalidateContent() {
-  preview_->InvalidatePages();
-  thumbnails_->InvalidatePages();
+  ui_.PreviewControl->InvalidatePages();
+  ui_.ThumbnailsPreview->InvalidatePages();
 }
 
 void TCustomdxPSPreviewWindow::InvalidatePage(int index) {
-  preview_->InvalidatePage(index);
-  thumbnails_->InvalidatePage(index);
+  ui_.PreviewControl->InvalidatePage(index);
+  ui_.ThumbnailsPreview->InvalidatePage(index);
 }
 
 void TCustomdxPSPreviewWindow::InvalidateAllPages() { InvalidateContent(); }
@@ -423,10 +427,10 @@ void TCustomdxPSPreviewWindow::InvalidatePagesHeaderContent() { InvalidateConten
 
 void TCustomdxPSPreviewWindow::InvalidatePagesFooterContent() { InvalidateContent(); }
 
-void TCustomdxPSPreviewWindow::GoToFirstPage() { preview_->SelectFirstPage(); }
-void TCustomdxPSPreviewWindow::GoToLastPage() { preview_->SelectLastPage(); }
-void TCustomdxPSPreviewWindow::GoToNextPage() { preview_->SelectNextPage(); }
-void TCustomdxPSPreviewWindow::GoToPrevPage() { preview_->SelectPrevPage(); }
+void TCustomdxPSPreviewWindow::GoToFirstPage() { ui_.PreviewControl->SelectFirstPage(); }
+void TCustomdxPSPreviewWindow::GoToLastPage() { ui_.PreviewControl->SelectLastPage(); }
+void TCustomdxPSPreviewWindow::GoToNextPage() { ui_.PreviewControl->SelectNextPage(); }
+void TCustomdxPSPreviewWindow::GoToPrevPage() { ui_.PreviewControl->SelectPrevPage(); }
 
 void TCustomdxPSPreviewWindow::PaintPage(TCanvas& canvas, int pageIndex, const TRect& rect) {
   if (printer_ && ReportLink()) printer_->PaintLinkPage(canvas, GridPageIndex(pageIndex), rect);
@@ -438,7 +442,7 @@ void TCustomdxPSPreviewWindow::PaintThumbnail(TCanvas& canvas, int pageIndex, co
   // number's font (sized in points for the screen) takes the device's
   // density for the paint, so that the number keeps its size and is drawn
   // at the device's resolution.
-  const double ratio = thumbnails_->PaintPixelRatio();
+  const double ratio = ui_.ThumbnailsPreview->PaintPixelRatio();
   if (ratio == 1.0) {
     printer_->PaintThumbnail(canvas, GridPageIndex(pageIndex), rect);
     return;
@@ -500,8 +504,8 @@ void TCustomdxPSPreviewWindow::SetVisibleOptions(TdxPreviewVisibleOptions value)
 
 void TCustomdxPSPreviewWindow::SetSaveZoomPosition(bool value) {
   saveZoomPosition_ = value;
-  const auto store = preview_->OptionsStore();
-  preview_->SetOptionsStore(value ? store | dxBit(posZoom) : store & ~dxBit(posZoom));
+  const auto store = ui_.PreviewControl->OptionsStore();
+  ui_.PreviewControl->SetOptionsStore(value ? store | dxBit(posZoom) : store & ~dxBit(posZoom));
   UpdateControls();
 }
 
@@ -518,15 +522,15 @@ void TCustomdxPSPreviewWindow::SetThumbnailsVisible(bool value) {
   if (thumbnailsVisible_ == value) return;
   thumbnailsVisible_ = value;
   LayoutPanes();
-  if (!value) preview_->setFocus(Qt::OtherFocusReason);
+  if (!value) ui_.PreviewControl->setFocus(Qt::OtherFocusReason);
   UpdateControls();
 }
 
 void TCustomdxPSPreviewWindow::SetThumbnailsLarge(bool value) {
   if (thumbnailsLarge_ == value) return;
   thumbnailsLarge_ = value;
-  thumbnails_->SetZoomFactor(value ? 10 : 5);
-  thumbnails_->InvalidatePages();
+  ui_.ThumbnailsPreview->SetZoomFactor(value ? 10 : 5);
+  ui_.ThumbnailsPreview->InvalidatePages();
   UpdateControls();
 }
 
@@ -536,8 +540,8 @@ void TCustomdxPSPreviewWindow::SetExplorerPaneWidth(int value) { SetPaneWidthChe
 
 int TCustomdxPSPreviewWindow::MaxPaneWidth(bool thumbnails) const {
   // The preview keeps at least 200 pixels next to the pane and its splitter.
-  int room = thumbnails ? previewPane_->width() : clientHost_->width();
-  if (!thumbnails && thumbnailsVisible_) room -= thumbnailsPane_->width() + kSplitterWidth;
+  int room = thumbnails ? ui_.PreviewPane->width() : ui_.ClientHost->width();
+  if (!thumbnails && thumbnailsVisible_) room -= ui_.ThumbnailsPane->width() + kSplitterWidth;
   return std::max(0, room - kMinPreviewWidth - kSplitterWidth);
 }
 
@@ -558,16 +562,16 @@ void TCustomdxPSPreviewWindow::SetShowMarginBar(bool value) {
 void TCustomdxPSPreviewWindow::SetShowStatusBar(bool value) {
   if (showStatusBar_ == value) return;
   showStatusBar_ = value;
-  statusBar_->setVisible(value);
+  ui_.StatusBar->setVisible(value);
   UpdateControls();
 }
 
-bool TCustomdxPSPreviewWindow::ShowMargins() const { return preview_->OptionsView() & dxBit(povMargins); }
+bool TCustomdxPSPreviewWindow::ShowMargins() const { return ui_.PreviewControl->OptionsView() & dxBit(povMargins); }
 
 void TCustomdxPSPreviewWindow::SetShowMargins(bool value) {
-  const auto view = preview_->OptionsView();
-  preview_->SetOptionsView(value ? view | dxBit(povMargins) : view & ~dxBit(povMargins));
-  preview_->Margins().Gutter().SetVisible(false);
+  const auto view = ui_.PreviewControl->OptionsView();
+  ui_.PreviewControl->SetOptionsView(value ? view | dxBit(povMargins) : view & ~dxBit(povMargins));
+  ui_.PreviewControl->Margins().Gutter().SetVisible(false);
   UpdateControls();
 }
 
@@ -585,36 +589,36 @@ int TCustomdxPSPreviewWindow::MarginValuePanel(TdxPreviewMarginType kind) {
 // ---- Layout ----
 
 void TCustomdxPSPreviewWindow::LayoutPanes() {
-  const int w = clientHost_->width(), h = clientHost_->height();
+  const int w = ui_.ClientHost->width(), h = ui_.ClientHost->height();
   int x = 0;
-  explorerPane_->setVisible(explorerVisible_);
-  explorerSplitter_->setVisible(explorerVisible_);
+  ui_.ExplorerPane->setVisible(explorerVisible_);
+  ui_.ExplorerSplitter->setVisible(explorerVisible_);
   if (explorerVisible_) {
     const int ew = std::min(explorerPaneWidth_, std::max(0, w - kMinPreviewWidth - kSplitterWidth));
-    explorerPane_->setGeometry(0, 0, ew, h);
-    explorerSplitter_->setGeometry(ew, 0, kSplitterWidth, h);
+    ui_.ExplorerPane->setGeometry(0, 0, ew, h);
+    ui_.ExplorerSplitter->setGeometry(ew, 0, kSplitterWidth, h);
     x = ew + kSplitterWidth;
   }
-  previewPane_->setGeometry(x, 0, std::max(0, w - x), h);
+  ui_.PreviewPane->setGeometry(x, 0, std::max(0, w - x), h);
 
-  const int pw = previewPane_->width(), ph = previewPane_->height();
+  const int pw = ui_.PreviewPane->width(), ph = ui_.PreviewPane->height();
   int y = 0;
-  marginBar_->setVisible(showMarginBar_);
+  ui_.MarginBar->setVisible(showMarginBar_);
   if (showMarginBar_) {
-    marginBar_->setGeometry(0, 0, pw, marginBar_->height());
-    y = marginBar_->height();
+    ui_.MarginBar->setGeometry(0, 0, pw, ui_.MarginBar->height());
+    y = ui_.MarginBar->height();
   }
   const int rest = std::max(0, ph - y);
-  thumbnailsPane_->setVisible(thumbnailsVisible_);
-  thumbnailsSplitter_->setVisible(thumbnailsVisible_);
+  ui_.ThumbnailsPane->setVisible(thumbnailsVisible_);
+  ui_.ThumbnailsSplitter->setVisible(thumbnailsVisible_);
   if (thumbnailsVisible_) {
     // A narrow window takes the room from the thumbnails first.
     const int tw = std::min(thumbnailsPaneWidth_, std::max(0, pw - kMinPreviewWidth - kSplitterWidth));
-    thumbnailsPane_->setGeometry(pw - tw, y, tw, rest);
-    thumbnailsSplitter_->setGeometry(pw - tw - kSplitterWidth, y, kSplitterWidth, rest);
-    preview_->setGeometry(0, y, std::max(0, pw - tw - kSplitterWidth), rest);
+    ui_.ThumbnailsPane->setGeometry(pw - tw, y, tw, rest);
+    ui_.ThumbnailsSplitter->setGeometry(pw - tw - kSplitterWidth, y, kSplitterWidth, rest);
+    ui_.PreviewControl->setGeometry(0, y, std::max(0, pw - tw - kSplitterWidth), rest);
   } else {
-    preview_->setGeometry(0, y, pw, rest);
+    ui_.PreviewControl->setGeometry(0, y, pw, rest);
   }
 }
 
@@ -624,22 +628,22 @@ void TCustomdxPSPreviewWindow::resizeEvent(QResizeEvent* e) {
 }
 
 bool TCustomdxPSPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == clientHost_ || watched == previewPane_) && event->type() == QEvent::Resize) {
+  if ((watched == ui_.ClientHost || watched == ui_.PreviewPane) && event->type() == QEvent::Resize) {
     LayoutPanes();
     return false;
   }
-  if ((watched == preview_ || watched == thumbnails_) && event->type() == QEvent::KeyPress &&
+  if ((watched == ui_.PreviewControl || watched == ui_.ThumbnailsPreview) && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && IsPrinting()) {
     // Esc stops the job even where the preview would take the key.
     printer_->AbortPrint();
     return true;
   }
-  if (watched == preview_) {
+  if (watched == ui_.PreviewControl) {
     switch (event->type()) {
       case QEvent::MouseButtonDblClick: {
         auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() == Qt::LeftButton) {
-          const TRect c = preview_->ClientRect();
+          const TRect c = ui_.PreviewControl->ClientRect();
           const QPoint p = e->position().toPoint();
           PreviewDoubleClick(TPoint{p.x() - c.Left, p.y() - c.Top});
         }
@@ -678,13 +682,13 @@ bool TCustomdxPSPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TCustomdxPSPreviewWindow::PreviewDoubleClick(TPoint clientPoint) {
-  const int page = preview_->PageIndexFromPoint(clientPoint);
+  const int page = ui_.PreviewControl->PageIndexFromPoint(clientPoint);
   if (page < 0) {
     if (CanDesign() && IsEnabled(peoReportDesign) && IsVisible(pvoReportDesign)) Guarded([&] { DoDesign(); });
     return;
   }
-  if (page == preview_->SelectedPageIndex() && preview_->MarginFromPoint(clientPoint) && CanChangeMargins() &&
-      CanPageSetup())
+  if (page == ui_.PreviewControl->SelectedPageIndex() && ui_.PreviewControl->MarginFromPoint(clientPoint) &&
+      CanChangeMargins() && CanPageSetup())
     Guarded([&] { DoPageSetup(1); });
 }
 
@@ -693,12 +697,13 @@ void TCustomdxPSPreviewWindow::PreviewDoubleClick(TPoint clientPoint) {
 void TCustomdxPSPreviewWindow::UpdateControls() {
   if (updateCount_ > 0) return;
   UpdateCaption();
-  auto behavior = preview_->OptionsBehavior();
+  auto behavior = ui_.PreviewControl->OptionsBehavior();
   const bool drag = CanChangeMargins();
-  preview_->SetOptionsBehavior(drag ? behavior | dxBit(pobAllowDragMargins) : behavior & ~dxBit(pobAllowDragMargins));
+  ui_.PreviewControl->SetOptionsBehavior(drag ? behavior | dxBit(pobAllowDragMargins)
+                                              : behavior & ~dxBit(pobAllowDragMargins));
   LayoutPanes();
-  statusBar_->setVisible(showStatusBar_);
-  statusBar_->SetSizeGrip(!progressShown_ && !isMaximized());
+  ui_.StatusBar->setVisible(showStatusBar_);
+  ui_.StatusBar->SetSizeGrip(!progressShown_ && !isMaximized());
   UpdateMarginBar();
   UpdateStatusBar();
   DoUpdateControls();
@@ -713,23 +718,23 @@ void TCustomdxPSPreviewWindow::UpdateCaption() {
 
 std::string TCustomdxPSPreviewWindow::MarginText(const TdxPreviewMargin& margin, bool dragging) const {
   const int value = dragging && margin.IsDragged() ? margin.DraggingValue() : margin.Value();
-  return dxPreviewLengthText(value, preview_->MeasurementUnits());
+  return dxPreviewLengthText(value, ui_.PreviewControl->MeasurementUnits());
 }
 
 void TCustomdxPSPreviewWindow::UpdateMarginBar() {
   for (const MarginCaption& c : kMarginCaptions)
-    marginBar_->SetPanelText(MarginValuePanel(c.Kind), MarginText(preview_->Margins()[c.Kind], true));
+    ui_.MarginBar->SetPanelText(MarginValuePanel(c.Kind), MarginText(ui_.PreviewControl->Margins()[c.Kind], true));
 }
 
 void TCustomdxPSPreviewWindow::UpdateStatusBar() {
-  const int selected = preview_->SelectedPageIndex();
-  statusBar_->SetPanelText(spPage, selected >= 0 ? std::to_string(ReportPageNumber(selected)) : std::string());
-  statusBar_->SetPanelText(spPageCount, std::to_string(ReportPageCount()));
-  statusBar_->SetPanelText(spPaperSize, PaperSizeText());
-  statusBar_->SetPanelText(spStatus, StatusText());
+  const int selected = ui_.PreviewControl->SelectedPageIndex();
+  ui_.StatusBar->SetPanelText(spPage, selected >= 0 ? std::to_string(ReportPageNumber(selected)) : std::string());
+  ui_.StatusBar->SetPanelText(spPageCount, std::to_string(ReportPageCount()));
+  ui_.StatusBar->SetPanelText(spPaperSize, PaperSizeText());
+  ui_.StatusBar->SetPanelText(spStatus, StatusText());
 }
 
-void TCustomdxPSPreviewWindow::UpdateStatusText() { statusBar_->SetPanelText(spStatus, StatusText()); }
+void TCustomdxPSPreviewWindow::UpdateStatusText() { ui_.StatusBar->SetPanelText(spStatus, StatusText()); }
 
 std::string TCustomdxPSPreviewWindow::StatusText() const {
   if (progressShown_) return progressText_;
@@ -739,8 +744,8 @@ std::string TCustomdxPSPreviewWindow::StatusText() const {
 }
 
 std::string TCustomdxPSPreviewWindow::PaperSizeText() const {
-  const TPoint size = preview_->PageSize();
-  const TdxPreviewMeasurementUnits units = preview_->MeasurementUnits();
+  const TPoint size = ui_.PreviewControl->PageSize();
+  const TdxPreviewMeasurementUnits units = ui_.PreviewControl->MeasurementUnits();
   return LengthNumber(size.X, units) + " x " + LengthNumber(size.Y, units) + " " +
          dxPreviewUnitText(dxPreviewActualUnits(units));
 }
@@ -855,14 +860,15 @@ void TCustomdxPSPreviewWindow::keyPressEvent(QKeyEvent* e) {
 
 void TCustomdxPSPreviewWindow::showEvent(QShowEvent* e) {
   TBasedxPreviewWindow::showEvent(e);
-  marginBar_->update();
+  ui_.MarginBar->update();
   LayoutPanes();
 }
 
 void TCustomdxPSPreviewWindow::changeEvent(QEvent* e) {
   TBasedxPreviewWindow::changeEvent(e);
-  if (e->type() == QEvent::ActivationChange && isActiveWindow()) preview_->setFocus(Qt::ActiveWindowFocusReason);
-  if (e->type() == QEvent::WindowStateChange) statusBar_->SetSizeGrip(!progressShown_ && !isMaximized());
+  if (e->type() == QEvent::ActivationChange && isActiveWindow())
+    ui_.PreviewControl->setFocus(Qt::ActiveWindowFocusReason);
+  if (e->type() == QEvent::WindowStateChange) ui_.StatusBar->SetSizeGrip(!progressShown_ && !isMaximized());
 }
 
 // ---- Registry ----
@@ -875,8 +881,8 @@ void TCustomdxPSPreviewWindow::SaveSettings() {
 }
 
 void TCustomdxPSPreviewWindow::LoadFromRegistry(const std::string& key) {
-  preview_->LoadFromRegistry("\\" + key + "\\PreviewControl");
-  preview_->Margins().Gutter().SetVisible(false);
+  ui_.PreviewControl->LoadFromRegistry("\\" + key + "\\PreviewControl");
+  ui_.PreviewControl->Margins().Gutter().SetVisible(false);
   try {
     TRegistry r;
     if (!r.OpenKeyReadOnly("\\" + key)) return;
@@ -889,7 +895,7 @@ void TCustomdxPSPreviewWindow::LoadFromRegistry(const std::string& key) {
     readBool("MarginBar", [this](bool v) { showMarginBar_ = v; });
     readBool("StatusBar", [this](bool v) {
       showStatusBar_ = v;
-      statusBar_->setVisible(v);
+      ui_.StatusBar->setVisible(v);
     });
     readInt("ExplorerVisibility", [this](int v) { SetShowExplorer(v == 2); });
     readInt("ThumbnailsVisibility", [this](int v) { thumbnailsVisible_ = v == 2; });
@@ -901,7 +907,7 @@ void TCustomdxPSPreviewWindow::LoadFromRegistry(const std::string& key) {
 }
 
 void TCustomdxPSPreviewWindow::SaveToRegistry(const std::string& key) {
-  preview_->SaveToRegistry("\\" + key + "\\PreviewControl");
+  ui_.PreviewControl->SaveToRegistry("\\" + key + "\\PreviewControl");
   try {
     TRegistry r;
     if (!r.OpenKey("\\" + key, true)) return;

@@ -261,15 +261,23 @@ class TCustomdxPSPreviewWindow : public TBasedxPreviewWindow {
   void SetCaption(const std::string& value);
 
   // ---- Parts ----
-  TdxPreview* PreviewControl() const { return preview_; }
-  TdxPreview* ThumbnailsPreview() const { return thumbnails_; }
-  TdxPSPanelBar* MarginBar() const { return marginBar_; }
-  TdxPSPanelBar* StatusBar() const { return statusBar_; }
-  QProgressBar* ProgressBar() const { return progressBar_; }  // null while nothing runs
-  QWidget* PreviewPane() const { return previewPane_; }
-  QWidget* ThumbnailsPane() const { return thumbnailsPane_; }
-  TdxPSPaneSplitter* ThumbnailsSplitter() const { return thumbnailsSplitter_; }
-  QWidget* ExplorerPane() const { return explorerPane_; }
+  // The parts, as CreateParts builds them (named as their objects are).
+  struct Controls {
+    QWidget* TopHost = nullptr;  // above the panes: the standard window's menus and tool bar
+    QWidget* ClientHost = nullptr;
+    QWidget* ExplorerPane = nullptr;
+    TdxPSPaneSplitter* ExplorerSplitter = nullptr;
+    QWidget* PreviewPane = nullptr;
+    TdxPSPanelBar* MarginBar = nullptr;
+    TdxPreview* PreviewControl = nullptr;
+    TdxPSPaneSplitter* ThumbnailsSplitter = nullptr;
+    QWidget* ThumbnailsPane = nullptr;
+    TdxPreview* ThumbnailsPreview = nullptr;
+    TdxPSPanelBar* StatusBar = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
+  TdxPreview* PreviewControl() const { return ui_.PreviewControl; }
+  TdxPreview* ThumbnailsPreview() const { return ui_.ThumbnailsPreview; }
   // Status bar panels.
   enum {
     spPageCaption,
@@ -347,8 +355,6 @@ class TCustomdxPSPreviewWindow : public TBasedxPreviewWindow {
   void SaveSettings();
   virtual void PreviewDoubleClick(TPoint clientPoint);
   virtual void ShowPopupMenu(QWidget* control, QPoint globalPos) {}
-  // The top part of the window above the panes (menus, tool bar).
-  QWidget* TopHost() const { return topHost_; }
 
   void closeEvent(QCloseEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
@@ -385,17 +391,9 @@ class TCustomdxPSPreviewWindow : public TBasedxPreviewWindow {
   std::string MarginText(const TdxPreviewMargin& margin, bool dragging) const;
 
   TCustomdxComponentPrinter* printer_ = nullptr;
-  QWidget* topHost_ = nullptr;
-  QWidget* clientHost_ = nullptr;
-  QWidget* explorerPane_ = nullptr;
-  TdxPSPaneSplitter* explorerSplitter_ = nullptr;
-  QWidget* previewPane_ = nullptr;
-  TdxPSPanelBar* marginBar_ = nullptr;
-  TdxPreview* preview_ = nullptr;
-  TdxPSPaneSplitter* thumbnailsSplitter_ = nullptr;
-  QWidget* thumbnailsPane_ = nullptr;
-  TdxPreview* thumbnails_ = nullptr;
-  TdxPSPanelBar* statusBar_ = nullptr;
+  Controls ui_;
+  // In the status bar while a build or print runs (object name "ProgressBar"),
+  // null otherwise.
   QProgressBar* progressBar_ = nullptr;
 
   std::unique_ptr<TdxPSBuildReportSubscriber> buildSubscriber_;
@@ -483,21 +481,34 @@ class TdxfmStdPreview : public TCustomdxPSPreviewWindow {
   QAction* Action(TdxPreviewCommand command) const { return actions_[command]; }
   // The tool button of a command (null when it has none).
   QToolButton* ToolButton(TdxPreviewCommand command) const;
-  QMenuBar* MainMenu() const { return menuBar_; }
-  QToolBar* ToolBar() const { return toolBar_; }
-  QMenu* PreviewPopupMenu() const { return previewPopup_; }
-  QMenu* ThumbnailsPopupMenu() const { return thumbnailsPopup_; }
-  QMenu* ToolBarPopupMenu() const { return toolBarPopup_; }
-  QMenu* FileMenu() const { return fileMenu_; }
-  QMenu* ZoomMenu() const { return zoomMenu_; }
-  QComboBox* ZoomBox() const { return zoomBox_; }
-  TdxPSSpinEdit* PageBox() const { return pageBox_; }
   // The tool button's hint: the text, then a blank and the shortcut hint in
   // parentheses when it has one.
   std::string ToolButtonHint(TdxPreviewCommand command) const;
-  // "Print Styles" (the File submenu, also in the preview's pop-up menu and
-  // dropped down by the page setup button while styles are offered).
-  QMenu* PrintStylesMenu() const { return printStylesMenu_; }
+
+  // The parts of the working window (taken over once it has built them; they
+  // last as long as the window) and the menus, tool bar and boxes the
+  // constructor builds.
+  struct Controls : TCustomdxPSPreviewWindow::Controls {
+    QMenuBar* MainMenu = nullptr;
+    QMenu* FileMenu = nullptr;
+    // "Print Styles" (the File submenu, also in the preview's pop-up menu and
+    // dropped down by the page setup button while styles are offered).
+    QMenu* PrintStylesMenu = nullptr;
+    QMenu* ViewMenu = nullptr;
+    QMenu* ZoomMenu = nullptr;
+    QMenu* FormatMenu = nullptr;
+    QMenu* GoMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QMenu* PreviewPopupMenu = nullptr;
+    QMenu* ThumbnailsPopupMenu = nullptr;
+    QMenu* ToolBarPopupMenu = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QComboBox* ZoomBox = nullptr;
+    QAction* ZoomBoxAction = nullptr;
+    TdxPSSpinEdit* PageBox = nullptr;
+    QAction* PageBoxAction = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
   // Styles are offered: the option is visible, the link has a style manager
   // and the menu has items.
   bool PrintStylesOffered() const;
@@ -554,22 +565,7 @@ class TdxfmStdPreview : public TCustomdxPSPreviewWindow {
   std::string hints_[pcCommandCount];
   std::string shortcutHints_[pcCommandCount];
   QAction* toolActions_[pcCommandCount] = {};
-  QMenuBar* menuBar_ = nullptr;
-  QToolBar* toolBar_ = nullptr;
-  QMenu* fileMenu_ = nullptr;
-  QMenu* viewMenu_ = nullptr;
-  QMenu* formatMenu_ = nullptr;
-  QMenu* goMenu_ = nullptr;
-  QMenu* helpMenu_ = nullptr;
-  QMenu* zoomMenu_ = nullptr;
-  QMenu* printStylesMenu_ = nullptr;
-  QMenu* previewPopup_ = nullptr;
-  QMenu* thumbnailsPopup_ = nullptr;
-  QMenu* toolBarPopup_ = nullptr;
-  QAction* zoomBoxAction_ = nullptr;
-  QAction* pageBoxAction_ = nullptr;
-  QComboBox* zoomBox_ = nullptr;
-  TdxPSSpinEdit* pageBox_ = nullptr;
+  Controls ui_;
   QActionGroup* thumbnailSizeGroup_ = nullptr;
   bool flatButtons_ = true;
   bool largeButtons_ = false;

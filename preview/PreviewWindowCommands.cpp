@@ -118,17 +118,17 @@ void TCustomdxPSPreviewWindow::DoShowEmptyPages(bool value) {
 }
 
 void TCustomdxPSPreviewWindow::ZoomToPercent(int percent) {
-  preview_->SetZoomMode(pzmNone);
-  preview_->SetZoomFactor(percent);
+  ui_.PreviewControl->SetZoomMode(pzmNone);
+  ui_.PreviewControl->SetZoomFactor(percent);
 }
 
-void TCustomdxPSPreviewWindow::ZoomToPageWidth() { preview_->SetZoomMode(pzmPageWidth); }
+void TCustomdxPSPreviewWindow::ZoomToPageWidth() { ui_.PreviewControl->SetZoomMode(pzmPageWidth); }
 
 void TCustomdxPSPreviewWindow::ZoomToPages(int columns, int rows) {
-  preview_->BeginUpdate();
-  preview_->SetZoomMode(pzmPages);
-  preview_->SetPageXYCount(std::max(columns, 1), std::max(rows, 1));
-  preview_->EndUpdate();
+  ui_.PreviewControl->BeginUpdate();
+  ui_.PreviewControl->SetZoomMode(pzmPages);
+  ui_.PreviewControl->SetPageXYCount(std::max(columns, 1), std::max(rows, 1));
+  ui_.PreviewControl->EndUpdate();
 }
 
 void TCustomdxPSPreviewWindow::ZoomToSourceWidth(bool allRows) {
@@ -140,32 +140,32 @@ void TCustomdxPSPreviewWindow::ZoomToSourceWidth(bool allRows) {
 
 TdxPreviewWindowPreferences TCustomdxPSPreviewWindow::Preferences() const {
   TdxPreviewWindowPreferences p;
-  p.MarginColor = preview_->MarginColor();
-  const auto units = preview_->MeasurementUnits();
+  p.MarginColor = ui_.PreviewControl->MarginColor();
+  const auto units = ui_.PreviewControl->MeasurementUnits();
   p.MeasurementUnits = units == pmuInches ? 1 : units == pmuMillimeters ? 2 : 0;
-  p.ShowMarginHintsWhileDragging = preview_->OptionsHint() & dxBit(pohShowOnDrag);
-  p.ShowMarginHints = preview_->OptionsHint() & dxBit(pohShowForMargins);
-  p.ShowMargins = preview_->OptionsView() & dxBit(povMargins);
-  p.ZoomOnMouseRoll = preview_->OptionsZoom() & dxBit(pozZoomOnMouseRoll);
-  p.ZoomStep = preview_->ZoomStep();
+  p.ShowMarginHintsWhileDragging = ui_.PreviewControl->OptionsHint() & dxBit(pohShowOnDrag);
+  p.ShowMarginHints = ui_.PreviewControl->OptionsHint() & dxBit(pohShowForMargins);
+  p.ShowMargins = ui_.PreviewControl->OptionsView() & dxBit(povMargins);
+  p.ZoomOnMouseRoll = ui_.PreviewControl->OptionsZoom() & dxBit(pozZoomOnMouseRoll);
+  p.ZoomStep = ui_.PreviewControl->ZoomStep();
   return p;
 }
 
 void TCustomdxPSPreviewWindow::ApplyPreferences(const TdxPreviewWindowPreferences& p) {
-  preview_->Margins().Gutter().SetVisible(false);
-  auto hint = preview_->OptionsHint() & ~(dxBit(pohShowOnDrag) | dxBit(pohShowForMargins));
+  ui_.PreviewControl->Margins().Gutter().SetVisible(false);
+  auto hint = ui_.PreviewControl->OptionsHint() & ~(dxBit(pohShowOnDrag) | dxBit(pohShowForMargins));
   if (p.ShowMarginHintsWhileDragging) hint |= dxBit(pohShowOnDrag);
   if (p.ShowMarginHints) hint |= dxBit(pohShowForMargins);
-  preview_->SetOptionsHint(hint);
-  auto zoom = preview_->OptionsZoom() & ~dxBit(pozZoomOnMouseRoll);
+  ui_.PreviewControl->SetOptionsHint(hint);
+  auto zoom = ui_.PreviewControl->OptionsZoom() & ~dxBit(pozZoomOnMouseRoll);
   if (p.ZoomOnMouseRoll) zoom |= dxBit(pozZoomOnMouseRoll);
-  preview_->SetOptionsZoom(zoom);
-  preview_->SetZoomStep(p.ZoomStep);
-  preview_->SetMarginColor(p.MarginColor);
+  ui_.PreviewControl->SetOptionsZoom(zoom);
+  ui_.PreviewControl->SetZoomStep(p.ZoomStep);
+  ui_.PreviewControl->SetMarginColor(p.MarginColor);
   const TdxPreviewMeasurementUnits units = p.MeasurementUnits == 1   ? pmuInches
                                            : p.MeasurementUnits == 2 ? pmuMillimeters
                                                                      : pmuDefault;
-  preview_->SetMeasurementUnits(units);
+  ui_.PreviewControl->SetMeasurementUnits(units);
   SetShowMargins(p.ShowMargins);
   if (TBasedxReportLink* link = ReportLink())
     link->RealPrinterPage().SetMeasurementUnits(units == pmuInches        ? muInches
@@ -183,20 +183,20 @@ void TCustomdxPSPreviewWindow::PreviewSelectedPageChanged(int index) {
   if (selectingFromThumbnails_) return;
   selectingFromPreview_ = true;
   ScopeExit done([this] { selectingFromPreview_ = false; });
-  thumbnails_->SetSelectedPageIndex(index);
+  ui_.ThumbnailsPreview->SetSelectedPageIndex(index);
 }
 
 void TCustomdxPSPreviewWindow::ThumbnailSelectedPageChanged(int index) {
   if (selectingFromPreview_) return;
   selectingFromThumbnails_ = true;
   ScopeExit done([this] { selectingFromThumbnails_ = false; });
-  preview_->SetSelectedPageIndex(index);
+  ui_.PreviewControl->SetSelectedPageIndex(index);
 }
 
 void TCustomdxPSPreviewWindow::MarginChanged(TdxPreviewMargin& margin) {
   const int panel = MarginValuePanel(margin.Kind());
-  if (panel >= 0) marginBar_->SetPanelText(panel, MarginText(margin, false));
-  if (updateCount_ == 0 && !preview_->IsUpdateLocked()) StoreMarginInPage(margin);
+  if (panel >= 0) ui_.MarginBar->SetPanelText(panel, MarginText(margin, false));
+  if (updateCount_ == 0 && !ui_.PreviewControl->IsUpdateLocked()) StoreMarginInPage(margin);
 }
 
 // The page keeps thousandths of a millimetre or of an inch; the preview
@@ -223,14 +223,14 @@ void TCustomdxPSPreviewWindow::StoreMarginInPage(TdxPreviewMargin& margin) {
 void TCustomdxPSPreviewWindow::StartProgress(int maximum) {
   if (!progressShown_) {
     progressShown_ = true;
-    statusBar_->SetPanelWidth(spStatus, statusBar_->TextWidth(ProgressPanelSample));
-    const int panel = statusBar_->AddPanel("", 0, false);
-    progressBar_ = new QProgressBar(statusBar_);
+    ui_.StatusBar->SetPanelWidth(spStatus, ui_.StatusBar->TextWidth(ProgressPanelSample));
+    const int panel = ui_.StatusBar->AddPanel("", 0, false);
+    progressBar_ = new QProgressBar(ui_.StatusBar);
     progressBar_->setObjectName("ProgressBar");
     progressBar_->setTextVisible(false);
-    statusBar_->SetPanelControl(panel, progressBar_);
+    ui_.StatusBar->SetPanelControl(panel, progressBar_);
     progressBar_->show();
-    statusBar_->SetSizeGrip(false);
+    ui_.StatusBar->SetSizeGrip(false);
   }
   progressBar_->setRange(0, std::max(maximum, 1));
   progressBar_->setValue(0);
@@ -240,25 +240,25 @@ void TCustomdxPSPreviewWindow::SetProgress(int position, const std::string& text
   progressText_ = text;
   if (progressBar_) progressBar_->setValue(std::clamp(position, progressBar_->minimum(), progressBar_->maximum()));
   UpdateStatusText();
-  statusBar_->repaint();
+  ui_.StatusBar->repaint();
 }
 
 void TCustomdxPSPreviewWindow::EndProgress() {
   if (!progressShown_) return;
   progressShown_ = false;
-  statusBar_->RemovePanel(statusBar_->PanelCount() - 1);
+  ui_.StatusBar->RemovePanel(ui_.StatusBar->PanelCount() - 1);
   delete progressBar_;
   progressBar_ = nullptr;
-  statusBar_->SetPanelWidth(spStatus, 0);
-  statusBar_->SetSizeGrip(!isMaximized());
+  ui_.StatusBar->SetPanelWidth(spStatus, 0);
+  ui_.StatusBar->SetSizeGrip(!isMaximized());
   progressText_.clear();
   UpdateStatusText();
 }
 
 void TCustomdxPSPreviewWindow::BuildStarted() {
-  preview_->SetPageCount(0);
-  thumbnails_->SetPageCount(0);
-  preview_->repaint();
+  ui_.PreviewControl->SetPageCount(0);
+  ui_.ThumbnailsPreview->SetPageCount(0);
+  ui_.PreviewControl->repaint();
   StartProgress(100);
   SetProgress(0, "0 %");
   UpdateControls();
@@ -272,7 +272,8 @@ void TCustomdxPSPreviewWindow::BuildProgress(double percent) {
 void TCustomdxPSPreviewWindow::BuildEnded() {
   EndProgress();
   const int count = ReportPageCount();
-  if (preview_->SelectedPageIndex() >= count && count > 0) preview_->SetSelectedPageIndex(count - 1);
+  if (ui_.PreviewControl->SelectedPageIndex() >= count && count > 0)
+    ui_.PreviewControl->SetSelectedPageIndex(count - 1);
   UpdateControls();
 }
 

@@ -259,20 +259,21 @@ bool ShowsPressedWhileRunning(TdxPreviewCommand command) {
 // ---- Construction ----
 
 TdxfmStdPreview::TdxfmStdPreview(QWidget* parent) : TCustomdxPSPreviewWindow(parent) {
+  static_cast<TCustomdxPSPreviewWindow::Controls&>(ui_) = TCustomdxPSPreviewWindow::Ui();
   CreateActions();
   CreateMenus();
   CreateToolBar();
-  auto* top = static_cast<QVBoxLayout*>(TopHost()->layout());
-  top->addWidget(menuBar_);
-  top->addWidget(toolBar_);
+  auto* top = static_cast<QVBoxLayout*>(ui_.TopHost->layout());
+  top->addWidget(ui_.MainMenu);
+  top->addWidget(ui_.ToolBar);
 
   auto* focusZoom = new QShortcut(QKeySequence("Alt+Z"), this);
   connect(focusZoom, &QShortcut::activated, this, [this] {
-    if (zoomBox_->isEnabled()) zoomBox_->setFocus(Qt::ShortcutFocusReason);
+    if (ui_.ZoomBox->isEnabled()) ui_.ZoomBox->setFocus(Qt::ShortcutFocusReason);
   });
   auto* focusPage = new QShortcut(QKeySequence("Alt+A"), this);
   connect(focusPage, &QShortcut::activated, this, [this] {
-    if (pageBox_->isEnabled()) pageBox_->setFocus(Qt::ShortcutFocusReason);
+    if (ui_.PageBox->isEnabled()) ui_.PageBox->setFocus(Qt::ShortcutFocusReason);
   });
 
   setWindowIcon(CommandIcon(pcPrint));
@@ -284,12 +285,12 @@ TdxfmStdPreview::TdxfmStdPreview(QWidget* parent) : TCustomdxPSPreviewWindow(par
 TdxfmStdPreview::~TdxfmStdPreview() {
   SaveSettings();
   // Focus moves while the children go; nothing may reach this window then.
-  zoomBox_->removeEventFilter(this);
-  zoomBox_->blockSignals(true);
-  disconnect(zoomBox_, nullptr, this, nullptr);
-  pageBox_->OnKeyDown = nullptr;
-  pageBox_->OnExit = nullptr;
-  pageBox_->OnButtonClick = nullptr;
+  ui_.ZoomBox->removeEventFilter(this);
+  ui_.ZoomBox->blockSignals(true);
+  disconnect(ui_.ZoomBox, nullptr, this, nullptr);
+  ui_.PageBox->OnKeyDown = nullptr;
+  ui_.PageBox->OnExit = nullptr;
+  ui_.PageBox->OnButtonClick = nullptr;
 }
 
 void TdxfmStdPreview::CreateActions() {
@@ -330,122 +331,123 @@ std::string TdxfmStdPreview::ToolButtonHint(TdxPreviewCommand command) const {
 }
 
 void TdxfmStdPreview::CreateMenus() {
-  menuBar_ = new QMenuBar(this);
-  menuBar_->setObjectName("MainMenu");
+  ui_.MainMenu = new QMenuBar(this);
+  ui_.MainMenu->setObjectName("MainMenu");
   auto add = [this](QMenu* menu, TdxPreviewCommand command) { menu->addAction(actions_[command]); };
 
-  fileMenu_ = menuBar_->addMenu("&File");
-  add(fileMenu_, pcDesign);
-  fileMenu_->addSeparator();
-  add(fileMenu_, pcLoad);
-  add(fileMenu_, pcUnload);
-  add(fileMenu_, pcSave);
-  fileMenu_->addSeparator();
-  add(fileMenu_, pcPrintDialog);
-  add(fileMenu_, pcPageSetup);
-  printStylesMenu_ = fileMenu_->addMenu("Print Styles");
-  fileMenu_->addSeparator();
-  add(fileMenu_, pcOptions);
-  fileMenu_->addSeparator();
-  add(fileMenu_, pcClose);
+  ui_.FileMenu = ui_.MainMenu->addMenu("&File");
+  add(ui_.FileMenu, pcDesign);
+  ui_.FileMenu->addSeparator();
+  add(ui_.FileMenu, pcLoad);
+  add(ui_.FileMenu, pcUnload);
+  add(ui_.FileMenu, pcSave);
+  ui_.FileMenu->addSeparator();
+  add(ui_.FileMenu, pcPrintDialog);
+  add(ui_.FileMenu, pcPageSetup);
+  ui_.PrintStylesMenu = ui_.FileMenu->addMenu("Print Styles");
+  ui_.FileMenu->addSeparator();
+  add(ui_.FileMenu, pcOptions);
+  ui_.FileMenu->addSeparator();
+  add(ui_.FileMenu, pcClose);
 
-  viewMenu_ = menuBar_->addMenu("&View");
-  add(viewMenu_, pcMargins);
-  add(viewMenu_, pcMarginBar);
-  add(viewMenu_, pcStatusBar);
-  viewMenu_->addSeparator();
-  add(viewMenu_, pcFlatButtons);
-  add(viewMenu_, pcLargeButtons);
-  viewMenu_->addSeparator();
-  add(viewMenu_, pcExplorer);
-  add(viewMenu_, pcThumbnails);
-  viewMenu_->addSeparator();
-  zoomMenu_ = viewMenu_->addMenu("&Zoom");
-  add(zoomMenu_, pcZoom100);
-  add(zoomMenu_, pcZoomPageWidth);
-  add(zoomMenu_, pcZoomWholePage);
-  add(zoomMenu_, pcZoomTwoPages);
-  add(zoomMenu_, pcZoomFourPages);
-  zoomMenu_->addSeparator();
-  add(zoomMenu_, pcZoomWiden);
-  zoomMenu_->addSeparator();
-  add(zoomMenu_, pcZoomSetup);
-  viewMenu_->addSeparator();
-  add(viewMenu_, pcPageHeaders);
-  add(viewMenu_, pcPageFooters);
+  ui_.ViewMenu = ui_.MainMenu->addMenu("&View");
+  add(ui_.ViewMenu, pcMargins);
+  add(ui_.ViewMenu, pcMarginBar);
+  add(ui_.ViewMenu, pcStatusBar);
+  ui_.ViewMenu->addSeparator();
+  add(ui_.ViewMenu, pcFlatButtons);
+  add(ui_.ViewMenu, pcLargeButtons);
+  ui_.ViewMenu->addSeparator();
+  add(ui_.ViewMenu, pcExplorer);
+  add(ui_.ViewMenu, pcThumbnails);
+  ui_.ViewMenu->addSeparator();
+  ui_.ZoomMenu = ui_.ViewMenu->addMenu("&Zoom");
+  add(ui_.ZoomMenu, pcZoom100);
+  add(ui_.ZoomMenu, pcZoomPageWidth);
+  add(ui_.ZoomMenu, pcZoomWholePage);
+  add(ui_.ZoomMenu, pcZoomTwoPages);
+  add(ui_.ZoomMenu, pcZoomFourPages);
+  ui_.ZoomMenu->addSeparator();
+  add(ui_.ZoomMenu, pcZoomWiden);
+  ui_.ZoomMenu->addSeparator();
+  add(ui_.ZoomMenu, pcZoomSetup);
+  ui_.ViewMenu->addSeparator();
+  add(ui_.ViewMenu, pcPageHeaders);
+  add(ui_.ViewMenu, pcPageFooters);
 
-  formatMenu_ = menuBar_->addMenu("F&ormat");
-  add(formatMenu_, pcAutoText);
-  formatMenu_->addSeparator();
-  add(formatMenu_, pcTitle);
-  add(formatMenu_, pcDateTime);
-  add(formatMenu_, pcPageNumbering);
-  formatMenu_->addSeparator();
-  add(formatMenu_, pcShowEmptyPages);
-  add(formatMenu_, pcFitToPage);
-  formatMenu_->addSeparator();
-  add(formatMenu_, pcBackground);
+  ui_.FormatMenu = ui_.MainMenu->addMenu("F&ormat");
+  add(ui_.FormatMenu, pcAutoText);
+  ui_.FormatMenu->addSeparator();
+  add(ui_.FormatMenu, pcTitle);
+  add(ui_.FormatMenu, pcDateTime);
+  add(ui_.FormatMenu, pcPageNumbering);
+  ui_.FormatMenu->addSeparator();
+  add(ui_.FormatMenu, pcShowEmptyPages);
+  add(ui_.FormatMenu, pcFitToPage);
+  ui_.FormatMenu->addSeparator();
+  add(ui_.FormatMenu, pcBackground);
 
-  goMenu_ = menuBar_->addMenu("&Go");
-  add(goMenu_, pcFirstPage);
-  add(goMenu_, pcPrevPage);
-  add(goMenu_, pcNextPage);
-  add(goMenu_, pcLastPage);
+  ui_.GoMenu = ui_.MainMenu->addMenu("&Go");
+  add(ui_.GoMenu, pcFirstPage);
+  add(ui_.GoMenu, pcPrevPage);
+  add(ui_.GoMenu, pcNextPage);
+  add(ui_.GoMenu, pcLastPage);
 
-  helpMenu_ = menuBar_->addMenu("&Help");
-  add(helpMenu_, pcHelp);
+  ui_.HelpMenu = ui_.MainMenu->addMenu("&Help");
+  add(ui_.HelpMenu, pcHelp);
 
-  previewPopup_ = new QMenu(this);
-  add(previewPopup_, pcDesign);
-  previewPopup_->addSeparator();
-  add(previewPopup_, pcPageSetup);
-  previewPopup_->addMenu(printStylesMenu_);
-  previewPopup_->addSeparator();
-  previewPopup_->addMenu(zoomMenu_);
-  add(previewPopup_, pcFitToPage);
-  previewPopup_->addSeparator();
-  add(previewPopup_, pcFirstPage);
-  add(previewPopup_, pcPrevPage);
-  add(previewPopup_, pcNextPage);
-  add(previewPopup_, pcLastPage);
+  ui_.PreviewPopupMenu = new QMenu(this);
+  add(ui_.PreviewPopupMenu, pcDesign);
+  ui_.PreviewPopupMenu->addSeparator();
+  add(ui_.PreviewPopupMenu, pcPageSetup);
+  ui_.PreviewPopupMenu->addMenu(ui_.PrintStylesMenu);
+  ui_.PreviewPopupMenu->addSeparator();
+  ui_.PreviewPopupMenu->addMenu(ui_.ZoomMenu);
+  add(ui_.PreviewPopupMenu, pcFitToPage);
+  ui_.PreviewPopupMenu->addSeparator();
+  add(ui_.PreviewPopupMenu, pcFirstPage);
+  add(ui_.PreviewPopupMenu, pcPrevPage);
+  add(ui_.PreviewPopupMenu, pcNextPage);
+  add(ui_.PreviewPopupMenu, pcLastPage);
 
-  thumbnailsPopup_ = new QMenu(this);
-  add(thumbnailsPopup_, pcSmallThumbnails);
-  add(thumbnailsPopup_, pcLargeThumbnails);
+  ui_.ThumbnailsPopupMenu = new QMenu(this);
+  add(ui_.ThumbnailsPopupMenu, pcSmallThumbnails);
+  add(ui_.ThumbnailsPopupMenu, pcLargeThumbnails);
 
-  toolBarPopup_ = new QMenu(this);
-  add(toolBarPopup_, pcFlatButtons);
-  add(toolBarPopup_, pcLargeButtons);
+  ui_.ToolBarPopupMenu = new QMenu(this);
+  add(ui_.ToolBarPopupMenu, pcFlatButtons);
+  add(ui_.ToolBarPopupMenu, pcLargeButtons);
 
-  for (QMenu* menu : {fileMenu_, viewMenu_, zoomMenu_, formatMenu_, goMenu_, helpMenu_, previewPopup_})
+  for (QMenu* menu :
+       {ui_.FileMenu, ui_.ViewMenu, ui_.ZoomMenu, ui_.FormatMenu, ui_.GoMenu, ui_.HelpMenu, ui_.PreviewPopupMenu})
     menu->setSeparatorsCollapsible(true);
 }
 
 void TdxfmStdPreview::CreateToolBar() {
-  toolBar_ = new QToolBar(this);
-  toolBar_->setObjectName("ToolBar");
-  toolBar_->setMovable(false);
-  toolBar_->setFloatable(false);
-  toolBar_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(toolBar_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& pos) { toolBarPopup_->popup(toolBar_->mapToGlobal(pos)); });
-  auto add = [this](TdxPreviewCommand command) { toolBar_->addAction(toolActions_[command]); };
+  ui_.ToolBar = new QToolBar(this);
+  ui_.ToolBar->setObjectName("ToolBar");
+  ui_.ToolBar->setMovable(false);
+  ui_.ToolBar->setFloatable(false);
+  ui_.ToolBar->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ui_.ToolBar, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { ui_.ToolBarPopupMenu->popup(ui_.ToolBar->mapToGlobal(pos)); });
+  auto add = [this](TdxPreviewCommand command) { ui_.ToolBar->addAction(toolActions_[command]); };
   add(pcDesign);
-  toolBar_->addSeparator();
+  ui_.ToolBar->addSeparator();
   add(pcLoad);
   add(pcSave);
   add(pcUnload);
-  toolBar_->addSeparator();
+  ui_.ToolBar->addSeparator();
   add(pcPrint);
   add(pcPrintDialog);
   add(pcPageSetup);
-  toolBar_->addSeparator();
+  ui_.ToolBar->addSeparator();
   add(pcExplorer);
   add(pcThumbnails);
-  toolBar_->addSeparator();
+  ui_.ToolBar->addSeparator();
   add(pcFitToPage);
   add(pcBackground);
-  toolBar_->addSeparator();
+  ui_.ToolBar->addSeparator();
   add(pcZoom100);
   add(pcZoomPageWidth);
   add(pcZoomWholePage);
@@ -454,46 +456,46 @@ void TdxfmStdPreview::CreateToolBar() {
   add(pcMultiplePages);
   add(pcZoomWiden);
   CreateZoomBox();
-  toolBar_->addSeparator();
+  ui_.ToolBar->addSeparator();
   add(pcFirstPage);
   add(pcPrevPage);
   CreatePageBox();
   add(pcNextPage);
   add(pcLastPage);
-  toolBar_->addSeparator();
+  ui_.ToolBar->addSeparator();
   add(pcHelp);
   add(pcClose);
 }
 
 void TdxfmStdPreview::CreateZoomBox() {
-  zoomBox_ = new QComboBox(toolBar_);
-  zoomBox_->setObjectName("ZoomBox");
-  zoomBox_->setEditable(true);
-  zoomBox_->setInsertPolicy(QComboBox::NoInsert);
-  zoomBox_->setToolTip("Zoom");
-  zoomBox_->setMaxVisibleItems(13);
-  for (const ZoomEntry& entry : kZoomList) zoomBox_->addItem(entry.Text, entry.Percent);
+  ui_.ZoomBox = new QComboBox(ui_.ToolBar);
+  ui_.ZoomBox->setObjectName("ZoomBox");
+  ui_.ZoomBox->setEditable(true);
+  ui_.ZoomBox->setInsertPolicy(QComboBox::NoInsert);
+  ui_.ZoomBox->setToolTip("Zoom");
+  ui_.ZoomBox->setMaxVisibleItems(13);
+  for (const ZoomEntry& entry : kZoomList) ui_.ZoomBox->addItem(entry.Text, entry.Percent);
   // Keys and focus changes reach the box itself (its edit passes the focus
   // on to it), so that is where typed text is taken.
-  zoomBox_->installEventFilter(this);
-  connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
-    if (index >= 0) ApplyZoomText(FromQ(zoomBox_->itemText(index)));
+  ui_.ZoomBox->installEventFilter(this);
+  connect(ui_.ZoomBox, &QComboBox::activated, this, [this](int index) {
+    if (index >= 0) ApplyZoomText(FromQ(ui_.ZoomBox->itemText(index)));
     PreviewControl()->setFocus(Qt::OtherFocusReason);
   });
-  zoomBoxAction_ = toolBar_->addWidget(zoomBox_);
+  ui_.ZoomBoxAction = ui_.ToolBar->addWidget(ui_.ZoomBox);
 }
 
 void TdxfmStdPreview::CreatePageBox() {
-  pageBox_ = new TdxPSSpinEdit(toolBar_);
-  pageBox_->setObjectName("PageBox");
-  pageBox_->setToolTip("Active Page");
-  pageBox_->SetValueType(svtInteger);
-  pageBox_->SetMinValue(1);
-  pageBox_->SetMaxValue(1);
-  pageBox_->SetIncrement(1);
-  pageBox_->SetPageIncrement(1);
-  pageBox_->setFixedWidth(60);
-  pageBox_->OnKeyDown = [this](TdxPSSpinEdit&, int& key, Qt::KeyboardModifiers) {
+  ui_.PageBox = new TdxPSSpinEdit(ui_.ToolBar);
+  ui_.PageBox->setObjectName("PageBox");
+  ui_.PageBox->setToolTip("Active Page");
+  ui_.PageBox->SetValueType(svtInteger);
+  ui_.PageBox->SetMinValue(1);
+  ui_.PageBox->SetMaxValue(1);
+  ui_.PageBox->SetIncrement(1);
+  ui_.PageBox->SetPageIncrement(1);
+  ui_.PageBox->setFixedWidth(60);
+  ui_.PageBox->OnKeyDown = [this](TdxPSSpinEdit&, int& key, Qt::KeyboardModifiers) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       ApplyPageBox();
       PreviewControl()->setFocus(Qt::OtherFocusReason);
@@ -504,16 +506,16 @@ void TdxfmStdPreview::CreatePageBox() {
       key = 0;
     }
   };
-  pageBox_->OnExit = [this](TdxPSSpinEdit&) { ApplyPageBox(); };
+  ui_.PageBox->OnExit = [this](TdxPSSpinEdit&) { ApplyPageBox(); };
   // The box's buttons and keys report which way to go.
-  pageBox_->OnButtonClick = [this](TdxPSSpinEdit&, TdxButtonType, TUDBtnType button) {
+  ui_.PageBox->OnButtonClick = [this](TdxPSSpinEdit&, TdxButtonType, TUDBtnType button) {
     if (button == btNext)
       GoToNextPage();
     else
       GoToPrevPage();
     UpdatePageBox();
   };
-  pageBoxAction_ = toolBar_->addWidget(pageBox_);
+  ui_.PageBoxAction = ui_.ToolBar->addWidget(ui_.PageBox);
 }
 
 // ---- Look of the tool bar ----
@@ -535,10 +537,10 @@ void TdxfmStdPreview::SetLargeButtons(bool value) {
 void TdxfmStdPreview::ApplyToolBarLook() {
   const int iconSize = largeButtons_ ? 32 : 16;
   const QSize buttonSize = largeButtons_ ? QSize(40, 40) : QSize(25, 24);
-  toolBar_->setIconSize(QSize(iconSize, iconSize));
-  toolBar_->setFixedHeight(largeButtons_ ? 54 : 38);
-  for (QAction* action : toolBar_->actions()) {
-    if (auto* button = qobject_cast<QToolButton*>(toolBar_->widgetForAction(action))) {
+  ui_.ToolBar->setIconSize(QSize(iconSize, iconSize));
+  ui_.ToolBar->setFixedHeight(largeButtons_ ? 54 : 38);
+  for (QAction* action : ui_.ToolBar->actions()) {
+    if (auto* button = qobject_cast<QToolButton*>(ui_.ToolBar->widgetForAction(action))) {
       // A button that drops a menu down has its arrow beside the glyph.
       const int arrow = button->popupMode() == QToolButton::MenuButtonPopup
                             ? button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button)
@@ -547,24 +549,24 @@ void TdxfmStdPreview::ApplyToolBarLook() {
       button->setAutoRaise(flatButtons_);
     }
   }
-  zoomBox_->setFixedWidth(largeButtons_ ? 160 : 140);
-  zoomBox_->setFrame(!flatButtons_);
+  ui_.ZoomBox->setFixedWidth(largeButtons_ ? 160 : 140);
+  ui_.ZoomBox->setFrame(!flatButtons_);
   // The open list is as wide as its longest entry, even where the box is narrower.
-  QAbstractItemView* list = zoomBox_->view();
+  QAbstractItemView* list = ui_.ZoomBox->view();
   list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
                         list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-  pageBox_->SetFlat(flatButtons_);
+  ui_.PageBox->SetFlat(flatButtons_);
 }
 
 QToolButton* TdxfmStdPreview::ToolButton(TdxPreviewCommand command) const {
   if (!toolActions_[command]) return nullptr;
-  return qobject_cast<QToolButton*>(toolBar_->widgetForAction(toolActions_[command]));
+  return qobject_cast<QToolButton*>(ui_.ToolBar->widgetForAction(toolActions_[command]));
 }
 
 // ---- Refresh ----
 
 void TdxfmStdPreview::DoUpdateControls() {
-  if (!toolBar_ || !zoomBox_ || !pageBox_) return;  // still being made
+  if (!ui_.ToolBar || !ui_.ZoomBox || !ui_.PageBox) return;  // still being made
   TBasedxReportLink* link = ReportLink();
   const auto& dialogs = dxPSPreviewWindowDialogs();
   const auto& storage = dxPSReportLinkStorage();
@@ -631,10 +633,10 @@ void TdxfmStdPreview::DoUpdateControls() {
     }
   }
   UpdatePrintStylesOffer();
-  zoomMenu_->menuAction()->setEnabled(hasPages);
-  goMenu_->menuAction()->setEnabled(hasPages);
+  ui_.ZoomMenu->menuAction()->setEnabled(hasPages);
+  ui_.GoMenu->menuAction()->setEnabled(hasPages);
   // A menu whose items are all hidden is not offered at all.
-  for (QAction* title : menuBar_->actions())
+  for (QAction* title : ui_.MainMenu->actions())
     if (QMenu* menu = title->menu()) {
       const QList<QAction*> entries = menu->actions();
       title->setVisible(
@@ -660,7 +662,7 @@ void TdxfmStdPreview::DoUpdateControls() {
   check(pcLargeButtons, largeButtons_);
 
   // Tool bar separators show only between visible buttons.
-  const QList<QAction*> items = toolBar_->actions();
+  const QList<QAction*> items = ui_.ToolBar->actions();
   for (int i = 0; i < items.size(); ++i) {
     if (!items[i]->isSeparator()) continue;
     bool before = false, after = false;
@@ -670,8 +672,8 @@ void TdxfmStdPreview::DoUpdateControls() {
   }
 
   // Zoom box: the list entries that need more pages are disabled.
-  zoomBox_->setEnabled(hasPages);
-  if (auto* model = qobject_cast<QStandardItemModel*>(zoomBox_->model())) {
+  ui_.ZoomBox->setEnabled(hasPages);
+  if (auto* model = qobject_cast<QStandardItemModel*>(ui_.ZoomBox->model())) {
     model->item(kZoomTwoPagesEntry)->setEnabled(pages > 1);
     model->item(kZoomFourPagesEntry)->setEnabled(pages > 3);
   }
@@ -682,24 +684,24 @@ void TdxfmStdPreview::DoUpdateControls() {
 }
 
 void TdxfmStdPreview::UpdateZoomBox() {
-  if (applyingZoom_ || !zoomBox_) return;
+  if (applyingZoom_ || !ui_.ZoomBox) return;
   // The text being typed stays until it is applied.
-  if (zoomBox_->lineEdit()->hasFocus() && zoomBox_->lineEdit()->isModified()) return;
-  zoomBox_->setEditText(QString::number(PreviewControl()->ZoomFactor()) + "%");
-  zoomBox_->lineEdit()->setModified(false);
+  if (ui_.ZoomBox->lineEdit()->hasFocus() && ui_.ZoomBox->lineEdit()->isModified()) return;
+  ui_.ZoomBox->setEditText(QString::number(PreviewControl()->ZoomFactor()) + "%");
+  ui_.ZoomBox->lineEdit()->setModified(false);
 }
 
 void TdxfmStdPreview::UpdatePageBox() {
   const int reportPages = ReportPageCount();
   const bool on = PageCount() > 1;
-  pageBox_->setEnabled(on);
+  ui_.PageBox->setEnabled(on);
   if (!on) {
-    pageBox_->setText(QString());
+    ui_.PageBox->setText(QString());
     return;
   }
-  pageBox_->SetMaxValue(std::max(reportPages, 1));
+  ui_.PageBox->SetMaxValue(std::max(reportPages, 1));
   const int selected = SelectedPageIndex();
-  if (selected >= 0 && !pageBox_->hasFocus()) pageBox_->SetInteger(ReportPageNumber(selected));
+  if (selected >= 0 && !ui_.PageBox->hasFocus()) ui_.PageBox->SetInteger(ReportPageNumber(selected));
 }
 
 void TdxfmStdPreview::UpdatePrintHint() {
@@ -752,34 +754,34 @@ void TdxfmStdPreview::ApplyZoomText(const std::string& input) {
     if (ok) ZoomToPercent(std::clamp(zoom, 10, 500));
   }
   applyingZoom_ = false;
-  zoomBox_->setEditText(QString::number(PreviewControl()->ZoomFactor()) + "%");
-  zoomBox_->lineEdit()->setModified(false);
+  ui_.ZoomBox->setEditText(QString::number(PreviewControl()->ZoomFactor()) + "%");
+  ui_.ZoomBox->lineEdit()->setModified(false);
 }
 
 void TdxfmStdPreview::ApplyPageBox() {
-  if (!pageBox_->isEnabled() || pageBox_->text().trimmed().isEmpty()) return;
-  const int page = PreviewPageOfReportPage(pageBox_->AsInteger());
+  if (!ui_.PageBox->isEnabled() || ui_.PageBox->text().trimmed().isEmpty()) return;
+  const int page = PreviewPageOfReportPage(ui_.PageBox->AsInteger());
   if (page >= 0 && page < PageCount()) SelectPage(page);
   UpdatePageBox();
 }
 
 bool TdxfmStdPreview::eventFilter(QObject* watched, QEvent* event) {
-  if (zoomBox_ && watched == zoomBox_) {
+  if (ui_.ZoomBox && watched == ui_.ZoomBox) {
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        ApplyZoomText(FromQ(zoomBox_->currentText()));
+        ApplyZoomText(FromQ(ui_.ZoomBox->currentText()));
         PreviewControl()->setFocus(Qt::OtherFocusReason);
         return true;
       }
       if (key->key() == Qt::Key_Escape) {
-        zoomBox_->lineEdit()->setModified(false);
+        ui_.ZoomBox->lineEdit()->setModified(false);
         UpdateZoomBox();
         PreviewControl()->setFocus(Qt::OtherFocusReason);
         return true;
       }
     } else if (event->type() == QEvent::FocusOut) {
-      if (zoomBox_->lineEdit()->isModified()) ApplyZoomText(FromQ(zoomBox_->currentText()));
+      if (ui_.ZoomBox->lineEdit()->isModified()) ApplyZoomText(FromQ(ui_.ZoomBox->currentText()));
     }
   }
   return TCustomdxPSPreviewWindow::eventFilter(watched, event);
@@ -802,7 +804,7 @@ void TdxfmStdPreview::keyPressEvent(QKeyEvent* e) {
 }
 
 void TdxfmStdPreview::ShowPopupMenu(QWidget* control, QPoint globalPos) {
-  QMenu* menu = control == ThumbnailsPreview() ? thumbnailsPopup_ : previewPopup_;
+  QMenu* menu = control == ThumbnailsPreview() ? ui_.ThumbnailsPopupMenu : ui_.PreviewPopupMenu;
   UpdateControls();
   menu->popup(globalPos);
 }

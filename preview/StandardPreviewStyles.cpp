@@ -10,14 +10,14 @@
 #include "preview/PreviewWindow.h"
 
 void TdxfmStdPreview::RebuildPrintStyles() {
-  if (!printStylesMenu_) return;  // still being made
+  if (!ui_.PrintStylesMenu) return;  // still being made
   if (!pageSetupMenuBuilder_) {
     pageSetupMenuBuilder_ = TdxPSPageSetupMenuBuilderFactory::Instance()->CreateBuilder();
     if (pageSetupMenuBuilder_)
-      connect(printStylesMenu_, &QMenu::aboutToShow, this, [this] {
+      connect(ui_.PrintStylesMenu, &QMenu::aboutToShow, this, [this] {
         TBasedxReportLink* link = ReportLink();
         if (pageSetupMenuBuilder_ && link)
-          pageSetupMenuBuilder_->UpdatePageSetupMenu(*printStylesMenu_, link->StyleManager());
+          pageSetupMenuBuilder_->UpdatePageSetupMenu(*ui_.PrintStylesMenu, link->StyleManager());
       });
   }
   TBasedxReportLink* link = ReportLink();
@@ -26,25 +26,25 @@ void TdxfmStdPreview::RebuildPrintStyles() {
     TdxPageSetupMenuHandlers handlers;
     handlers.OnStyleChosen = [this] { PrintStyleChanged(); };
     handlers.OnStylesDefined = [this](bool) { PrintStyleChanged(); };
-    pageSetupMenuBuilder_->BuildPageSetupMenu(*printStylesMenu_, manager, handlers);
+    pageSetupMenuBuilder_->BuildPageSetupMenu(*ui_.PrintStylesMenu, manager, handlers);
   } else {
-    printStylesMenu_->clear();
+    ui_.PrintStylesMenu->clear();
   }
   UpdateControls();
 }
 
 bool TdxfmStdPreview::PrintStylesOffered() const {
   TBasedxReportLink* link = ReportLink();
-  return printStylesMenu_ && IsVisible(pvoPrintStyles) && link && link->StyleManager() &&
-         !printStylesMenu_->actions().isEmpty();
+  return ui_.PrintStylesMenu && IsVisible(pvoPrintStyles) && link && link->StyleManager() &&
+         !ui_.PrintStylesMenu->actions().isEmpty();
 }
 
 void TdxfmStdPreview::UpdatePrintStylesOffer() {
   const bool offered = PrintStylesOffered();
-  printStylesMenu_->menuAction()->setVisible(offered);
+  ui_.PrintStylesMenu->menuAction()->setVisible(offered);
   if (QToolButton* button = ToolButton(pcPageSetup)) {
-    if (offered && button->menu() != printStylesMenu_) {
-      button->setMenu(printStylesMenu_);
+    if (offered && button->menu() != ui_.PrintStylesMenu) {
+      button->setMenu(ui_.PrintStylesMenu);
       button->setPopupMode(QToolButton::MenuButtonPopup);
       ApplyToolBarLook();
     } else if (!offered && button->menu()) {

@@ -66,7 +66,7 @@ TEST_F(PreviewCommand, OpensPrintPreviewOnPageOneOfTheWindow) {
     EXPECT_EQ(window.PageCount(), 1);
     EXPECT_EQ(window.SelectedPageIndex(), 0);
     // Status bar: "Page:" 1 "of" 1 "Pages", Letter paper, "Ready".
-    TdxPSPanelBar* status = window.StatusBar();
+    TdxPSPanelBar* status = window.Ui().StatusBar;
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->PanelText(TCustomdxPSPreviewWindow::spPageCaption), "Page:");
     EXPECT_EQ(status->PanelText(TCustomdxPSPreviewWindow::spPage), "1");
@@ -83,7 +83,7 @@ TEST_F(PreviewCommand, OpensPrintPreviewOnPageOneOfTheWindow) {
               !GetPrintDevice().HasPrinters() ? "No printers are installed"
               : inside                        ? "Ready"
                                               : "One or more margins are set outside the printable area of the page");
-    TdxPSPanelBar* margins = window.MarginBar();
+    TdxPSPanelBar* margins = window.Ui().MarginBar;
     ASSERT_NE(margins, nullptr);
     EXPECT_EQ(margins->PanelText(0), "Margins");
 
@@ -115,9 +115,9 @@ TEST_F(PreviewCommand, ZoomKeysAndThumbnailsWork) {
 
     window.SetThumbnailsVisible(true);
     QApplication::processEvents();
-    EXPECT_TRUE(window.ThumbnailsPane()->isVisible());
+    EXPECT_TRUE(window.Ui().ThumbnailsPane->isVisible());
     window.SetThumbnailsVisible(false);
     QApplication::processEvents();
-    EXPECT_FALSE(window.ThumbnailsPane()->isVisible());
+    EXPECT_FALSE(window.Ui().ThumbnailsPane->isVisible());
   });
 }

@@ -418,7 +418,7 @@ TEST_F(CupsPrint, PreviewPageSetupThenPrintDialog) {
     // The window does not fit one landscape page in height any more.
     QApplication::processEvents();
     EXPECT_EQ(window.PageCount(), 2);
-    EXPECT_EQ(window.StatusBar()->PanelText(TCustomdxPSPreviewWindow::spPageCount), "2");
+    EXPECT_EQ(window.Ui().StatusBar->PanelText(TCustomdxPSPreviewWindow::spPageCount), "2");
 
     // Page "1", two copies, collated.
     const int job = PrintFromPreview(window, [&](TdxfmPrintDialog& d) {

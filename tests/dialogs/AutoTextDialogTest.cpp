@@ -68,7 +68,7 @@ TEST_F(AutoTextDialogTest, OpensSortedAndCancelKeepsTheEntries) {
     EXPECT_EQ(w.Ui().list->currentRow(), 0);
     EXPECT_EQ(w.Ui().edit->text(), ", -[Page #]- ,");
     // No help: OK and Cancel take the two places on the right.
-    EXPECT_TRUE(w.HelpButton()->isHidden());
+    EXPECT_TRUE(w.Buttons().btnHelp->isHidden());
     EXPECT_EQ(w.CancelButton()->geometry().right(), 385);
     EXPECT_LT(w.OkButton()->geometry().right(), w.CancelButton()->geometry().left());
     // The function tool bar: one button per function of the library.

@@ -53,16 +53,16 @@ void Click(QWindow* window, QPoint at) { QTest::mouseClick(window, Qt::LeftButto
 
 TEST(BackgroundPalettePopup, TakesClicksAndKeysWhileAModalWindowIsOpenAndTheOwnerKeepsWorking) {
   const PaletteCase cases[] = {
-      {"colour", [](TdxfmColorPalette& p, QWindow* w) { Click(w, p.ColorButton(16)->geometry().center()); }, true,
+      {"colour", [](TdxfmColorPalette& p, QWindow* w) { Click(w, p.Ui().btnColors[16]->geometry().center()); }, true,
        bmBrush},
-      {"no fill", [](TdxfmColorPalette& p, QWindow* w) { Click(w, p.NoFillButton()->geometry().center()); }, true,
+      {"no fill", [](TdxfmColorPalette& p, QWindow* w) { Click(w, p.Ui().btnNoFill->geometry().center()); }, true,
        bmNone},
       {"escape", [](TdxfmColorPalette&, QWindow* w) { QTest::keyClick(w, Qt::Key_Escape); }, false, bmBrush},
       {"alt with a key", [](TdxfmColorPalette&, QWindow* w) { QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier); }, false,
        bmBrush},
       {"click outside", [](TdxfmColorPalette& p, QWindow* w) { Click(w, QPoint(p.width() + 40, p.height() + 40)); },
        false, bmBrush},
-      {"more colors", [](TdxfmColorPalette& p, QWindow* w) { Click(w, p.MoreColorsButton()->geometry().center()); },
+      {"more colors", [](TdxfmColorPalette& p, QWindow* w) { Click(w, p.Ui().btnMoreColors->geometry().center()); },
        true, bmBrush},
   };
   AnswerColorDialogs([](TColor) -> std::optional<TColor> { return kRed; });
@@ -101,9 +101,9 @@ TEST(BackgroundPalettePopup, OffersFillEffectsAndAnswersWhatTheDialogDid) {
   TdxBackground background;
   for (bool accept : {false, true}) {
     AnswerModal<TdxfmColorPalette>([](TdxfmColorPalette& palette) {
-      EXPECT_FALSE(palette.FillEffectsButton()->isHidden());
+      EXPECT_FALSE(palette.Ui().btnFillEffects->isHidden());
       EXPECT_EQ(palette.height(), 182);
-      palette.FillEffectsButton()->click();
+      palette.Ui().btnFillEffects->click();
     });
     AnswerModal<TdxPSDialogForm>([accept](TdxPSDialogForm& form) {
       auto& dialog = dynamic_cast<TdxFEFDialog&>(form);

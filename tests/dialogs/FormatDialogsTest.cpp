@@ -236,14 +236,14 @@ TEST(FormatDialogs, HelpButtonShowsOnlyWithAHelpContextAndTheOthersMoveRight) {
   {
     DialogScope scope([&](TCustomdxPSFmtDialog& d) {
       if (d.HelpContext() == 0) {
-        helpVisible = d.HelpButton()->isVisible();
+        helpVisible = d.Buttons().btnHelp->isVisible();
         okNoHelp = d.OkButton()->geometry();
         cancelNoHelp = d.CancelButton()->geometry();
       } else {
-        helpShown = d.HelpButton()->isVisible();
+        helpShown = d.Buttons().btnHelp->isVisible();
         ok = d.OkButton()->geometry();
         cancel = d.CancelButton()->geometry();
-        help = d.HelpButton()->geometry();
+        help = d.Buttons().btnHelp->geometry();
         EXPECT_TRUE(d.windowFlags() & Qt::WindowContextHelpButtonHint);
       }
       EXPECT_EQ(d.size(), QSize(282, 342));

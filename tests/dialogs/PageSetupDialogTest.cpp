@@ -913,8 +913,8 @@ TEST_F(PageSetupDialogTest, FontsAndBackgroundsOfTheBands) {
   });
   AnswerModal<TdxfmColorPalette>([](TdxfmColorPalette& palette) {
     EXPECT_TRUE(palette.Options().BorderNone);
-    EXPECT_TRUE(palette.NoFillButton()->isChecked());  // the band had no fill
-    palette.ColorButton(16)->click();                  // "Red"
+    EXPECT_TRUE(palette.Ui().btnNoFill->isChecked());  // the band had no fill
+    palette.Ui().btnColors[16]->click();               // "Red"
   });
   EXPECT_TRUE(RunDialog(
       [&](TdxfmPageSetupDialog& w) {
@@ -1296,7 +1296,7 @@ TEST(BackgroundPaletteTest, OpensWithTheMatchingButtonDown) {
     TdxfmColorPalette palette(background, TdxBackgroundDlgData{});
     EXPECT_EQ(palette.DownColorIndex(), 16);
     EXPECT_EQ(std::string(dxPSPaletteColors[16].Hint), "Red");
-    EXPECT_FALSE(palette.NoFillButton()->isChecked());
+    EXPECT_FALSE(palette.Ui().btnNoFill->isChecked());
     EXPECT_EQ(palette.width(), 148);
   }
   background.SetBrushColor(TColor(RGBValue(255, 0, 0)));
@@ -1306,9 +1306,9 @@ TEST(BackgroundPaletteTest, OpensWithTheMatchingButtonDown) {
   }
   background.SetMode(bmNone);
   TdxfmColorPalette palette(background, TdxBackgroundDlgData{});
-  EXPECT_TRUE(palette.NoFillButton()->isChecked());
-  EXPECT_FALSE(palette.FillEffectsButton()->isHidden());
-  EXPECT_FALSE(palette.MoreColorsButton()->isHidden());
+  EXPECT_TRUE(palette.Ui().btnNoFill->isChecked());
+  EXPECT_FALSE(palette.Ui().btnFillEffects->isHidden());
+  EXPECT_FALSE(palette.Ui().btnMoreColors->isHidden());
   EXPECT_EQ(palette.height(), 182);
 }
 
@@ -1323,12 +1323,12 @@ TEST(BackgroundPaletteTest, SwitchesDecideTheRowOfButtonsAndTheHeight) {
     options.ShowMoreColors = c.More;
     options.ShowFillEffects = c.Effects;
     TdxfmColorPalette palette(background, options);
-    EXPECT_EQ(palette.MoreColorsButton()->isHidden(), !c.More) << c.More << c.Effects;
-    EXPECT_EQ(palette.FillEffectsButton()->isHidden(), !c.Effects) << c.More << c.Effects;
+    EXPECT_EQ(palette.Ui().btnMoreColors->isHidden(), !c.More) << c.More << c.Effects;
+    EXPECT_EQ(palette.Ui().btnFillEffects->isHidden(), !c.Effects) << c.More << c.Effects;
     EXPECT_EQ(palette.height(), c.Height) << c.More << c.Effects;
     // The first shown button of the row comes 5 pixels below the grid.
-    if (c.More) EXPECT_EQ(palette.MoreColorsButton()->y(), 123);
-    if (c.Effects) EXPECT_EQ(palette.FillEffectsButton()->y(), c.More ? 149 : 123);
+    if (c.More) EXPECT_EQ(palette.Ui().btnMoreColors->y(), 123);
+    if (c.Effects) EXPECT_EQ(palette.Ui().btnFillEffects->y(), c.More ? 149 : 123);
   }
 }
 
@@ -1338,12 +1338,13 @@ TEST(BackgroundPaletteTest, ButtonsDrawTheirGlyphsAndTheNoFillEdge) {
   auto at = [](const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
   TdxfmColorPalette palette(background, TdxBackgroundDlgData{});
   // A colour: button face, a button-shadow frame inset by 2, the colour inside.
-  const QImage glyph = palette.ColorButton(16)->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage glyph =
+      palette.Ui().btnColors[16]->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(at(glyph, 0, 0), rgb(clBtnFace));
   EXPECT_EQ(at(glyph, 2, 2), rgb(clBtnShadow));
   EXPECT_EQ(at(glyph, 8, 8), rgb(dxPSPaletteColor(16)));
   // No fill: a black swatch framed in button shadow, beside the text.
-  QToolButton* noFill = palette.NoFillButton();
+  QToolButton* noFill = palette.Ui().btnNoFill;
   EXPECT_EQ(noFill->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
   const QSize swatchSize = noFill->iconSize();
   EXPECT_EQ(swatchSize, QSize(18, 18));
@@ -1362,8 +1363,8 @@ TEST(BackgroundPaletteTest, ButtonsDrawTheirGlyphsAndTheNoFillEdge) {
   TdxBackgroundDlgData plain;
   plain.NoFillSwatchColor = clNone;
   TdxfmColorPalette withoutSwatch(background, plain);
-  EXPECT_EQ(withoutSwatch.NoFillButton()->toolButtonStyle(), Qt::ToolButtonTextOnly);
-  EXPECT_TRUE(withoutSwatch.NoFillButton()->icon().isNull());
+  EXPECT_EQ(withoutSwatch.Ui().btnNoFill->toolButtonStyle(), Qt::ToolButtonTextOnly);
+  EXPECT_TRUE(withoutSwatch.Ui().btnNoFill->icon().isNull());
 }
 
 TEST(BackgroundPaletteTest, StaysInsideTheWorkArea) {
@@ -1378,7 +1379,7 @@ TEST(BackgroundPaletteTest, ChoicesChangeTheBackgroundAndDismissingDoesNot) {
   TdxBackground background;
   background.SetMode(bmBrush);
   background.SetBrushColor(clBlue);
-  AnswerModal<TdxfmColorPalette>([](TdxfmColorPalette& palette) { palette.NoFillButton()->click(); });
+  AnswerModal<TdxfmColorPalette>([](TdxfmColorPalette& palette) { palette.Ui().btnNoFill->click(); });
   EXPECT_TRUE(ChooseBackground(background, QPoint(10, 10)));
   EXPECT_EQ(background.Mode(), bmNone);
 
@@ -1390,7 +1391,7 @@ TEST(BackgroundPaletteTest, ChoicesChangeTheBackgroundAndDismissingDoesNot) {
   background.SetMode(bmBrush);
   background.SetBrushStyle(bsCross);
   AnswerColorDialogs([](TColor) -> std::optional<TColor> { return TColor(0x123456); });
-  AnswerModal<TdxfmColorPalette>([](TdxfmColorPalette& palette) { palette.MoreColorsButton()->click(); });
+  AnswerModal<TdxfmColorPalette>([](TdxfmColorPalette& palette) { palette.Ui().btnMoreColors->click(); });
   EXPECT_TRUE(ChooseBackground(background, QPoint(10, 10)));
   EXPECT_EQ(background.Brush().Color, TColor(0x123456));
   EXPECT_EQ(background.Brush().Style, bsSolid);
@@ -1409,8 +1410,8 @@ TEST(BackgroundPaletteTest, ChoicesChangeTheBackgroundAndDismissingDoesNot) {
   pasted.SetImage(MakeTestImage(20, 10));
   CopyGraphicToClipboard(pasted);
   AnswerModal<TdxfmColorPalette>([](TdxfmColorPalette& palette) {
-    EXPECT_FALSE(palette.FillEffectsButton()->isHidden());
-    palette.FillEffectsButton()->click();
+    EXPECT_FALSE(palette.Ui().btnFillEffects->isHidden());
+    palette.Ui().btnFillEffects->click();
   });
   EXPECT_TRUE(ChooseBackground(background, QPoint(10, 10)));
   EXPECT_EQ(background.Mode(), bmPicture);

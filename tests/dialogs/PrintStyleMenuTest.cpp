@@ -92,7 +92,7 @@ TEST_F(PrintStyleMenuTest, WithoutAManagerNoStylesAreOffered) {
   TdxfmStdPreview* window = Open(false);
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(window->PrintStylesOffered());
-  EXPECT_FALSE(window->PrintStylesMenu()->menuAction()->isVisible());
+  EXPECT_FALSE(window->Ui().PrintStylesMenu->menuAction()->isVisible());
   EXPECT_EQ(window->ToolButton(pcPageSetup)->menu(), nullptr);
   EXPECT_FALSE(window->Action(pcAutoText)->isVisible());
 }
@@ -100,12 +100,12 @@ TEST_F(PrintStyleMenuTest, WithoutAManagerNoStylesAreOffered) {
 TEST_F(PrintStyleMenuTest, TheStylesAreOfferedInBothMenusAndOnThePageSetupButton) {
   TdxfmStdPreview* window = Open(true);
   ASSERT_NE(window, nullptr);
-  QMenu* menu = window->PrintStylesMenu();
+  QMenu* menu = window->Ui().PrintStylesMenu;
   EXPECT_TRUE(window->PrintStylesOffered());
   EXPECT_TRUE(menu->menuAction()->isVisible());
   EXPECT_EQ(Captions(*menu), (std::vector<std::string>{"Standard", "Wide", "-", "&Define Styles..."}));
-  EXPECT_TRUE(window->FileMenu()->actions().contains(menu->menuAction()));
-  EXPECT_TRUE(window->PreviewPopupMenu()->actions().contains(menu->menuAction()));
+  EXPECT_TRUE(window->Ui().FileMenu->actions().contains(menu->menuAction()));
+  EXPECT_TRUE(window->Ui().PreviewPopupMenu->actions().contains(menu->menuAction()));
   QToolButton* button = window->ToolButton(pcPageSetup);
   EXPECT_EQ(button->menu(), menu);
   EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
@@ -215,13 +215,13 @@ TEST_F(PrintStyleMenuTest, DefineStylesWorksOnTheManagersStyles) {
     EXPECT_EQ(w->Ui().list->currentItem()->text(), "Standard Style");
     w->CancelButton()->click();
   });
-  QAction* define = ItemNamed(*window->PrintStylesMenu(), "&Define Styles...");
+  QAction* define = ItemNamed(*window->Ui().PrintStylesMenu, "&Define Styles...");
   ASSERT_NE(define, nullptr);
   define->trigger();
   EXPECT_TRUE(shown);
   // The window hears of the changes once the event loop is back.
   QApplication::processEvents();
-  EXPECT_EQ(Captions(*window->PrintStylesMenu()),
+  EXPECT_EQ(Captions(*window->Ui().PrintStylesMenu),
             (std::vector<std::string>{"Standard", "Copy of Standard", "Standard Style", "Posters", "-",
                                       "&Define Styles..."}));
   window->close();

@@ -65,9 +65,9 @@ std::string WriteReportFile(const ScratchDir& dir, const std::string& name, bool
 
 // Magenta pixels in the pane's picture viewer.
 int MagentaPixels(TdxPSOpenReportDialog& dialog) {
-  dialog.pnlPicture->resize(220, 200);
-  dialog.pnlPicture->show();
-  TdxPSImageScrollBox& box = *dialog.sbxPreview;
+  dialog.Ui().pnlPicture->resize(220, 200);
+  dialog.Ui().pnlPicture->show();
+  TdxPSImageScrollBox& box = *dialog.Ui().sbxPreview;
   QImage image(box.viewport()->size(), QImage::Format_RGB32);
   image.fill(Qt::gray);
   {
@@ -85,12 +85,12 @@ TEST(ReportFileDlgTest, DialogsCarryTheirTextsAndOneFilter) {
   EXPECT_EQ(open.Title, "Load Report");
   EXPECT_EQ(open.Filter, "Report Files (*.rps)|*.rps");
   EXPECT_EQ(open.DefaultExt, "rps");
-  EXPECT_EQ(open.lblPreview->text(), "Preview:");
-  EXPECT_EQ(open.btnPreview->toolTip(), "Preview");
-  EXPECT_FALSE(open.btnPreview->isEnabled());
-  EXPECT_FALSE(open.sbxPreview->isEnabled());
-  EXPECT_EQ(open.sbxPreview->HintText(), "(None)");
-  EXPECT_EQ(open.pnlToolBar->height(), 29);
+  EXPECT_EQ(open.Ui().lblPreview->text(), "Preview:");
+  EXPECT_EQ(open.Ui().btnPreview->toolTip(), "Preview");
+  EXPECT_FALSE(open.Ui().btnPreview->isEnabled());
+  EXPECT_FALSE(open.Ui().sbxPreview->isEnabled());
+  EXPECT_EQ(open.Ui().sbxPreview->HintText(), "(None)");
+  EXPECT_EQ(open.Ui().pnlToolBar->height(), 29);
   TdxPSSaveReportDialog save;
   EXPECT_EQ(save.Title, "Save Report As");
   EXPECT_EQ(save.Filter, open.Filter);
@@ -105,15 +105,15 @@ TEST(ReportFileDlgTest, TheSelectedReportFileShowsItsPreviewPicture) {
   dialog.SelectionChanged(report);
   ASSERT_NE(dialog.ReportDocument(), nullptr);
   EXPECT_EQ(dialog.ReportDocument()->Caption(), "Takvim");
-  EXPECT_TRUE(dialog.btnPreview->isEnabled());
-  EXPECT_TRUE(dialog.sbxPreview->isEnabled());
-  EXPECT_EQ(dialog.sbxPreview->HintText(), "");
+  EXPECT_TRUE(dialog.Ui().btnPreview->isEnabled());
+  EXPECT_TRUE(dialog.Ui().sbxPreview->isEnabled());
+  EXPECT_EQ(dialog.Ui().sbxPreview->HintText(), "");
   EXPECT_GT(MagentaPixels(dialog), 500);
 
   dialog.SelectionChanged(other);
   EXPECT_EQ(dialog.ReportDocument(), nullptr);
-  EXPECT_FALSE(dialog.btnPreview->isEnabled());
-  EXPECT_EQ(dialog.sbxPreview->HintText(), "(File is not a ReportDocument or Corrupted)");
+  EXPECT_FALSE(dialog.Ui().btnPreview->isEnabled());
+  EXPECT_EQ(dialog.Ui().sbxPreview->HintText(), "(File is not a ReportDocument or Corrupted)");
   EXPECT_EQ(MagentaPixels(dialog), 0);
 
   // A folder or a name that does not exist: no document of an earlier file.
@@ -121,9 +121,9 @@ TEST(ReportFileDlgTest, TheSelectedReportFileShowsItsPreviewPicture) {
   ASSERT_NE(dialog.ReportDocument(), nullptr);
   dialog.SelectionChanged(dir.Path(""));
   EXPECT_EQ(dialog.ReportDocument(), nullptr);
-  EXPECT_EQ(dialog.sbxPreview->HintText(), "(None)");
+  EXPECT_EQ(dialog.Ui().sbxPreview->HintText(), "(None)");
   dialog.SelectionChanged(dir.Path("absent.rps"));
-  EXPECT_EQ(dialog.sbxPreview->HintText(), "(None)");
+  EXPECT_EQ(dialog.Ui().sbxPreview->HintText(), "(None)");
 
   // A damaged copy: the document section cut off.
   const TBytes bytes = [&] {
@@ -134,7 +134,7 @@ TEST(ReportFileDlgTest, TheSelectedReportFileShowsItsPreviewPicture) {
   }();
   dialog.SelectionChanged(dir.Write("kesik.rps", bytes));
   EXPECT_EQ(dialog.ReportDocument(), nullptr);
-  EXPECT_EQ(dialog.sbxPreview->HintText(), "(File is not a ReportDocument or Corrupted)");
+  EXPECT_EQ(dialog.Ui().sbxPreview->HintText(), "(File is not a ReportDocument or Corrupted)");
 }
 
 // A page-sized preview picture is shown whole, fitted into the pane: its
@@ -145,7 +145,7 @@ TEST(ReportFileDlgTest, ThePaneShowsTheWholePageFitted) {
   dialog.SelectionChanged(WriteReportFile(dir, "sayfa.rps", true));
   ASSERT_NE(dialog.ReportDocument(), nullptr);
   EXPECT_GT(MagentaPixels(dialog), 300);
-  const TdxPSImageScrollBox& box = *dialog.sbxPreview;
+  const TdxPSImageScrollBox& box = *dialog.Ui().sbxPreview;
   const TRect shown = box.PictureRect();
   const QSize view = box.viewport()->size();
   EXPECT_GE(shown.Left, 0);
@@ -162,10 +162,10 @@ TEST(ReportFileDlgTest, ThePreviewButtonOpensThePictureInThePreviewWindow) {
   TdxPSOpenReportDialog dialog;
   std::vector<std::string> shown;
   AnswerModal<TdxfmPicturePreview>([&](TdxfmPicturePreview& window) { shown.push_back(window.PanelText(0)); });
-  dialog.btnPreview->click();  // disabled: nothing
+  dialog.Ui().btnPreview->click();  // disabled: nothing
   dialog.SelectionChanged(WriteReportFile(dir, "takvim.rps"));
-  dialog.btnPreview->click();
-  dialog.sbxPreview->OnDblClick(*dialog.sbxPreview);
+  dialog.Ui().btnPreview->click();
+  dialog.Ui().sbxPreview->OnDblClick(*dialog.Ui().sbxPreview);
   AnswerModal<TdxfmPicturePreview>(nullptr);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], "Width: 80   Height: 100");
@@ -179,7 +179,7 @@ TEST(ReportFileDlgTest, ExecuteRunsThePlatformDialogWithThePaneBesideTheFiles) {
   AnswerModal<TFileDialogWindow>("ReportFileDialog", [&](TFileDialogWindow& window) {
     ASSERT_NE(running, nullptr);
     TdxPSOpenReportDialog& d = *running;
-    QFileDialog* platform = d.Dialog();
+    QFileDialog* platform = d.Ui().dlgReportFile;
     EXPECT_EQ(platform, &window);
     if (!platform) return;
     sawDialog = true;
@@ -188,7 +188,7 @@ TEST(ReportFileDlgTest, ExecuteRunsThePlatformDialogWithThePaneBesideTheFiles) {
     EXPECT_EQ(platform->nameFilters(), QStringList{"Report Files (*.rps) (*.rps)"});
     EXPECT_TRUE(platform->testOption(QFileDialog::HideNameFilterDetails));
     EXPECT_EQ(platform->defaultSuffix(), "rps");
-    EXPECT_EQ(d.pnlPicture->parentWidget(), platform);
+    EXPECT_EQ(d.Ui().pnlPicture->parentWidget(), platform);
     const bool save = platform->acceptMode() == QFileDialog::AcceptSave;
     EXPECT_EQ(platform->fileMode(), save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     EXPECT_FALSE(platform->testOption(QFileDialog::DontConfirmOverwrite));
@@ -203,8 +203,8 @@ TEST(ReportFileDlgTest, ExecuteRunsThePlatformDialogWithThePaneBesideTheFiles) {
   EXPECT_TRUE(open.Execute());
   EXPECT_EQ(open.FileName, report);
   EXPECT_TRUE(sawDialog);
-  EXPECT_EQ(open.Dialog(), nullptr);
-  EXPECT_EQ(open.pnlPicture->parentWidget(), nullptr);  // back with the object
+  EXPECT_EQ(open.Ui().dlgReportFile, nullptr);
+  EXPECT_EQ(open.Ui().pnlPicture->parentWidget(), nullptr);  // back with the object
   ASSERT_NE(open.ReportDocument(), nullptr);
 
   sawDialog = false;

@@ -87,7 +87,7 @@ TEST_F(PreviewKeyboardTest, TheZoomBoxTakesTypedValues) {
   TdxfmStdPreview* window = Open();
   ASSERT_NE(window, nullptr);
   TdxPreview& preview = *window->PreviewControl();
-  QComboBox* box = window->ZoomBox();
+  QComboBox* box = window->Ui().ZoomBox;
   ASSERT_TRUE(window->isActiveWindow());
 
   const struct {
@@ -121,7 +121,7 @@ TEST_F(PreviewKeyboardTest, TheZoomBoxTakesTypedValues) {
 TEST_F(PreviewKeyboardTest, TheZoomListShowsItsEntriesWhole) {
   TdxfmStdPreview* window = Open();
   ASSERT_NE(window, nullptr);
-  QComboBox* box = window->ZoomBox();
+  QComboBox* box = window->Ui().ZoomBox;
   box->showPopup();
   Settle();
   QAbstractItemView* list = box->view();
@@ -139,7 +139,7 @@ TEST_F(PreviewKeyboardTest, TheZoomListShowsItsEntriesWhole) {
 TEST_F(PreviewKeyboardTest, DeleteAndBackspaceEditThePageBox) {
   TdxfmStdPreview* window = Open();
   ASSERT_NE(window, nullptr);
-  TdxPSSpinEdit* box = window->PageBox();
+  TdxPSSpinEdit* box = window->Ui().PageBox;
   ASSERT_TRUE(box->isEnabled());
   box->setFocus(Qt::MouseFocusReason);
   ASSERT_TRUE(box->hasFocus());
@@ -231,8 +231,8 @@ TEST_F(PreviewKeyboardTest, NoToolButtonStaysPressedAfterAShortcut) {
 TEST_F(PreviewKeyboardTest, TheStatusTellsWhenThereIsNoPrinter) {
   TdxfmStdPreview* window = Open();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->StatusBar()->PanelText(TCustomdxPSPreviewWindow::spStatus), "No printers are installed");
+  EXPECT_EQ(window->Ui().StatusBar->PanelText(TCustomdxPSPreviewWindow::spStatus), "No printers are installed");
   AddPrinter();
   window->UpdateControls();
-  EXPECT_EQ(window->StatusBar()->PanelText(TCustomdxPSPreviewWindow::spStatus), "Ready");
+  EXPECT_EQ(window->Ui().StatusBar->PanelText(TCustomdxPSPreviewWindow::spStatus), "Ready");
 }

@@ -40,25 +40,7 @@
 
 namespace {
 
-QImage Grab(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-// Mouse input at a client point of a preview control.
-void SendMouse(TCustomdxPreview& preview, QEvent::Type type, TPoint p, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-  const TRect c = preview.ClientRect();
-  const QPointF local(p.X + c.Left, p.Y + c.Top);
-  QMouseEvent e(type, local, preview.mapToGlobal(local), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(&preview, &e);
-}
-void Press(TCustomdxPreview& preview, TPoint p) {
-  SendMouse(preview, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-}
-void Move(TCustomdxPreview& preview, TPoint p) {
-  SendMouse(preview, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
-}
-void Release(TCustomdxPreview& preview, TPoint p) {
-  SendMouse(preview, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
+using preview_test::Grab;
 
 // A report of one column of cells, 600 pixels wide: a red cell at (10, 10)
 // 200 x 100 and a green cell at (300, 10) 100 x 100, then blue cells lower
@@ -204,7 +186,7 @@ TEST_F(PreviewWindowTest, OpensWithCaptionBarsAndStatusTexts) {
   EXPECT_EQ(window->ThumbnailsPreview()->PageCount(), 3);
   EXPECT_EQ(window->SelectedPageIndex(), 0);
 
-  TdxPSPanelBar& status = *window->StatusBar();
+  TdxPSPanelBar& status = *window->Ui().StatusBar;
   ASSERT_EQ(status.PanelCount(), 10);
   EXPECT_EQ(status.PanelText(TCustomdxPSPreviewWindow::spPageCaption), "Page:");
   EXPECT_EQ(status.PanelText(TCustomdxPSPreviewWindow::spPage), "1");
@@ -223,7 +205,7 @@ TEST_F(PreviewWindowTest, OpensWithCaptionBarsAndStatusTexts) {
   const QRect last = status.PanelRect(TCustomdxPSPreviewWindow::spStatus);
   EXPECT_GT(last.width(), 100);
 
-  TdxPSPanelBar& margins = *window->MarginBar();
+  TdxPSPanelBar& margins = *window->Ui().MarginBar;
   EXPECT_EQ(margins.PanelText(0), "Margins");
   EXPECT_EQ(margins.PanelText(1), "Left:");
   EXPECT_EQ(margins.PanelText(TCustomdxPSPreviewWindow::MarginValuePanel(pmLeft)), "12.7 mm");
@@ -235,9 +217,9 @@ TEST_F(PreviewWindowTest, OpensWithCaptionBarsAndStatusTexts) {
   for (const char* name : {"PreviewPane", "MarginBar", "PreviewControl", "ThumbnailsSplitter", "ThumbnailsPane",
                            "ThumbnailsPreview", "StatusBar", "ExplorerPane", "ZoomBox", "PageBox"})
     EXPECT_NE(window->findChild<QWidget*>(name), nullptr) << name;
-  EXPECT_FALSE(window->ThumbnailsPane()->isVisible());
-  EXPECT_EQ(window->ZoomBox()->toolTip().toStdString(), "Zoom");
-  EXPECT_EQ(window->PageBox()->toolTip().toStdString(), "Active Page");
+  EXPECT_FALSE(window->Ui().ThumbnailsPane->isVisible());
+  EXPECT_EQ(window->Ui().ZoomBox->toolTip().toStdString(), "Zoom");
+  EXPECT_EQ(window->Ui().PageBox->toolTip().toStdString(), "Active Page");
   EXPECT_EQ(window->ToolButtonHint(pcZoomWholePage), "Whole Page (Ctrl+1)");
   EXPECT_EQ(window->ToolButtonHint(pcZoom100), "Zoom 100% (Ctrl+\\)");
   EXPECT_EQ(window->ToolButtonHint(pcPageSetup), "Page Setup");
@@ -251,7 +233,7 @@ TEST_F(PreviewWindowTest, OpensWithCaptionBarsAndStatusTexts) {
 TEST_F(PreviewWindowTest, ZoomListHoldsPercentagesAndModes) {
   TdxfmStdPreview* window = Open();
   ASSERT_NE(window, nullptr);
-  QComboBox* box = window->ZoomBox();
+  QComboBox* box = window->Ui().ZoomBox;
   ASSERT_EQ(box->count(), 13);
   const char* expected[] = {"500%",
                             "200%",
@@ -323,8 +305,8 @@ TEST_F(PreviewWindowTest, ThumbnailsPaintAtTheThumbnailZoom) {
   ASSERT_NE(window, nullptr);
   window->Action(pcThumbnails)->trigger();
   Settle();
-  ASSERT_TRUE(window->ThumbnailsPane()->isVisible());
-  EXPECT_EQ(window->ThumbnailsPane()->width(), 400);
+  ASSERT_TRUE(window->Ui().ThumbnailsPane->isVisible());
+  EXPECT_EQ(window->Ui().ThumbnailsPane->width(), 400);
   link_->PaintZooms.clear();
   window->ThumbnailsPreview()->repaint();
   Grab(*window->ThumbnailsPreview());
@@ -345,7 +327,7 @@ TEST_F(PreviewWindowTest, ZoomBoxInputFollowsTheRules) {
   TdxfmStdPreview* window = Open();
   ASSERT_NE(window, nullptr);
   TdxPreview& preview = *window->PreviewControl();
-  QComboBox* box = window->ZoomBox();
+  QComboBox* box = window->Ui().ZoomBox;
   auto type = [&](const char* text) {
     box->setFocus();
     box->lineEdit()->setText(text);
@@ -407,13 +389,13 @@ TEST_F(PreviewWindowTest, OnePageReportDisablesMultiPageZoomAndNavigation) {
   }
   EXPECT_TRUE(window->Action(pcZoomWholePage)->isEnabled());
   EXPECT_TRUE(window->Action(pcZoomPageWidth)->isEnabled());
-  auto* model = qobject_cast<QStandardItemModel*>(window->ZoomBox()->model());
+  auto* model = qobject_cast<QStandardItemModel*>(window->Ui().ZoomBox->model());
   ASSERT_NE(model, nullptr);
   EXPECT_FALSE(model->item(10)->isEnabled());  // Two Pages
   EXPECT_FALSE(model->item(11)->isEnabled());  // Four Pages
   EXPECT_TRUE(model->item(9)->isEnabled());
-  EXPECT_FALSE(window->PageBox()->isEnabled());
-  EXPECT_TRUE(window->PageBox()->text().isEmpty());
+  EXPECT_FALSE(window->Ui().PageBox->isEnabled());
+  EXPECT_TRUE(window->Ui().PageBox->text().isEmpty());
   // Typing a disabled entry does nothing either.
   const int zoom = window->PreviewControl()->ZoomFactor();
   window->ApplyZoomText("Four Pages");
@@ -430,14 +412,14 @@ TEST_F(PreviewWindowTest, NavigationAndPageBoxFollowTheSelection) {
   EXPECT_TRUE(window->Action(pcNextPage)->isEnabled());
   EXPECT_TRUE(window->Action(pcZoomTwoPages)->isEnabled());
   EXPECT_FALSE(window->Action(pcZoomFourPages)->isEnabled());  // needs more than 3 pages
-  EXPECT_TRUE(window->PageBox()->isEnabled());
-  EXPECT_EQ(window->PageBox()->AsInteger(), 1);
+  EXPECT_TRUE(window->Ui().PageBox->isEnabled());
+  EXPECT_EQ(window->Ui().PageBox->AsInteger(), 1);
 
   window->Action(pcLastPage)->trigger();
   EXPECT_EQ(window->SelectedPageIndex(), 2);
   EXPECT_FALSE(window->Action(pcNextPage)->isEnabled());
   EXPECT_TRUE(window->Action(pcFirstPage)->isEnabled());
-  EXPECT_EQ(window->StatusBar()->PanelText(TCustomdxPSPreviewWindow::spPage), "3");
+  EXPECT_EQ(window->Ui().StatusBar->PanelText(TCustomdxPSPreviewWindow::spPage), "3");
   EXPECT_EQ(link_->CurrentPage(), 3);
   // The thumbnails follow the main preview, and the other way round.
   EXPECT_EQ(window->ThumbnailsPreview()->SelectedPageIndex(), 2);
@@ -446,7 +428,7 @@ TEST_F(PreviewWindowTest, NavigationAndPageBoxFollowTheSelection) {
   EXPECT_EQ(link_->CurrentPage(), 2);
 
   // Page box: typed number and Enter, then its keys.
-  TdxPSSpinEdit* box = window->PageBox();
+  TdxPSSpinEdit* box = window->Ui().PageBox;
   box->setFocus();
   box->setText("3");
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -542,7 +524,7 @@ TEST_F(PreviewWindowTest, CommandsWithoutTheirDialogsAreUnavailable) {
   window->Action(pcZoomSetup)->trigger();
   EXPECT_EQ(titles, 1);
   EXPECT_EQ(zooms, 1);
-  EXPECT_EQ(window->ZoomBox()->currentText().toStdString(), "150%");
+  EXPECT_EQ(window->Ui().ZoomBox->currentText().toStdString(), "150%");
 }
 
 TEST_F(PreviewWindowTest, PreferencesApplyToThePreviewAndThePageUnit) {
@@ -570,7 +552,7 @@ TEST_F(PreviewWindowTest, PreferencesApplyToThePreviewAndThePageUnit) {
   EXPECT_EQ(link_->PrinterPage().MeasurementUnits(), muInches);
   // In inches the page keeps its size to a tenth of an inch.
   EXPECT_EQ(link_->PrinterPage().PageSize().X(), 8300);
-  EXPECT_EQ(window->StatusBar()->PanelText(TCustomdxPSPreviewWindow::spPaperSize), "8.3 x 11.7 \"");
+  EXPECT_EQ(window->Ui().StatusBar->PanelText(TCustomdxPSPreviewWindow::spPaperSize), "8.3 x 11.7 \"");
 }
 
 // ---- Margins ---------------------------------------------------------------------------
@@ -586,11 +568,11 @@ void DragLeftMargin(TdxPreview& preview, int value) {
   const int from = preview.MarginPos(left);
   // The pixel whose value is the one asked for.
   const int to = page.Left + MulDiv(value, preview.ScreenPixelsPerInch() * preview.ZoomFactor(), 25400);
-  Press(preview, {from, y});
+  preview_test::Press(preview, {from, y});
   ASSERT_EQ(preview.DraggingMargin(), &left);
-  Move(preview, {(from + to) / 2, y});
-  Move(preview, {to, y});
-  Release(preview, {to, y});
+  preview_test::Move(preview, {(from + to) / 2, y}, Qt::LeftButton);
+  preview_test::Move(preview, {to, y}, Qt::LeftButton);
+  preview_test::Release(preview, {to, y});
   ASSERT_EQ(preview.DraggingMargin(), nullptr);
 }
 
@@ -608,7 +590,7 @@ TEST_F(PreviewWindowTest, DraggedMarginReachesTheMillimetrePageAndRepaginates) {
   DragLeftMargin(preview, 300);
   EXPECT_EQ(preview.Margins().Left().Value(), 300);
   EXPECT_EQ(link_->PrinterPage().Margins().Left(), 30000);
-  EXPECT_EQ(window->MarginBar()->PanelText(TCustomdxPSPreviewWindow::MarginValuePanel(pmLeft)), "30 mm");
+  EXPECT_EQ(window->Ui().MarginBar->PanelText(TCustomdxPSPreviewWindow::MarginValuePanel(pmLeft)), "30 mm");
 
   // The report was laid out again: the red cell now starts 30 mm in.
   const QImage image = GrabPreview(*window);
@@ -646,7 +628,7 @@ TEST_F(PreviewWindowTest, MarginLeavingThePrintableAreaBeepsOnceAndSaysSo) {
   EXPECT_EQ(link_->PrinterPage().Margins().Left(), 4000);
   EXPECT_EQ(beeps_, 1);
   EXPECT_EQ(window->StatusText(), "One or more margins are set outside the printable area of the page");
-  EXPECT_EQ(window->StatusBar()->PanelText(TCustomdxPSPreviewWindow::spStatus), window->StatusText());
+  EXPECT_EQ(window->Ui().StatusBar->PanelText(TCustomdxPSPreviewWindow::spStatus), window->StatusText());
   DragLeftMargin(preview, 30);
   EXPECT_EQ(beeps_, 1);  // only the transition beeps
   DragLeftMargin(preview, 200);
@@ -672,17 +654,17 @@ TEST_F(PreviewWindowTest, HidingThumbnailsMovesTheFocusAndShowingRestoresTheWidt
   window->Action(pcThumbnails)->trigger();
   Settle();
   window->SetThumbnailsPaneWidth(300);
-  EXPECT_EQ(window->ThumbnailsPane()->width(), 300);
+  EXPECT_EQ(window->Ui().ThumbnailsPane->width(), 300);
   window->ThumbnailsPreview()->setFocus();
   Settle();
   window->Action(pcThumbnails)->trigger();
   Settle();
-  EXPECT_FALSE(window->ThumbnailsPane()->isVisible());
+  EXPECT_FALSE(window->Ui().ThumbnailsPane->isVisible());
   EXPECT_TRUE(window->PreviewControl()->hasFocus() || QApplication::focusWidget() == window->PreviewControl());
   EXPECT_FALSE(window->Action(pcThumbnails)->isChecked());
   window->Action(pcThumbnails)->trigger();
   Settle();
-  EXPECT_EQ(window->ThumbnailsPane()->width(), 300);
+  EXPECT_EQ(window->Ui().ThumbnailsPane->width(), 300);
   // The preview keeps at least 200 pixels.
   window->SetThumbnailsPaneWidth(5000);
   EXPECT_GE(window->PreviewControl()->width(), 200);
@@ -696,8 +678,8 @@ TEST_F(PreviewWindowTest, DraggingTheThumbnailsSplitterResizesThePane) {
   ASSERT_NE(window, nullptr);
   window->SetThumbnailsVisible(true);
   Settle();
-  TdxPSPaneSplitter* splitter = window->ThumbnailsSplitter();
-  const int before = window->ThumbnailsPane()->width();
+  TdxPSPaneSplitter* splitter = window->Ui().ThumbnailsSplitter;
+  const int before = window->Ui().ThumbnailsPane->width();
   const QPointF start(2, 50);
   QMouseEvent press(QEvent::MouseButtonPress, start, splitter->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
@@ -709,7 +691,7 @@ TEST_F(PreviewWindowTest, DraggingTheThumbnailsSplitterResizesThePane) {
   QMouseEvent release(QEvent::MouseButtonRelease, moved, splitter->mapToGlobal(moved), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(splitter, &release);
-  EXPECT_EQ(window->ThumbnailsPane()->width(), before + 50);
+  EXPECT_EQ(window->Ui().ThumbnailsPane->width(), before + 50);
 }
 
 TEST_F(PreviewWindowTest, BarsCanBeHidden) {
@@ -719,8 +701,8 @@ TEST_F(PreviewWindowTest, BarsCanBeHidden) {
   window->Action(pcMarginBar)->trigger();
   window->Action(pcStatusBar)->trigger();
   Settle();
-  EXPECT_FALSE(window->MarginBar()->isVisible());
-  EXPECT_FALSE(window->StatusBar()->isVisible());
+  EXPECT_FALSE(window->Ui().MarginBar->isVisible());
+  EXPECT_FALSE(window->Ui().StatusBar->isVisible());
   EXPECT_LT(window->PreviewControl()->y(), previewTop);
   EXPECT_FALSE(window->Action(pcMarginBar)->isChecked());
 }
@@ -757,18 +739,20 @@ TEST_F(PreviewWindowTest, BuildAndPrintProgressShowInTheStatusBar) {
   AddPrinter();
   TdxfmStdPreview* window = Open();
   ASSERT_NE(window, nullptr);
-  TdxPSPanelBar& status = *window->StatusBar();
+  TdxPSPanelBar& status = *window->Ui().StatusBar;
   const int panels = status.PanelCount();
   auto bus = dxPSEventSystem();
+  // The bar exists only while a build or print runs.
+  auto progress = [&] { return status.findChild<QProgressBar*>("ProgressBar"); };
 
   // Another printer's notifications are not this window's.
   TdxComponentPrinter other;
   bus->ProcessEvent(std::make_unique<TdxPSBuildEvent>(&other, 0.0, nullptr, dxPSStageStart));
-  EXPECT_EQ(window->ProgressBar(), nullptr);
+  EXPECT_EQ(progress(), nullptr);
 
   bus->ProcessEvent(std::make_unique<TdxPSBuildEvent>(printer_.get(), 0.0, link_, dxPSStageStart));
-  ASSERT_NE(window->ProgressBar(), nullptr);
-  EXPECT_EQ(window->ProgressBar()->maximum(), 100);
+  ASSERT_NE(progress(), nullptr);
+  EXPECT_EQ(progress()->maximum(), 100);
   EXPECT_EQ(status.PanelCount(), panels + 1);
   EXPECT_EQ(status.PanelText(TCustomdxPSPreviewWindow::spStatus), "0 %");
   EXPECT_EQ(status.PanelWidth(TCustomdxPSPreviewWindow::spStatus), status.TextWidth("  999 %  "));
@@ -776,21 +760,21 @@ TEST_F(PreviewWindowTest, BuildAndPrintProgressShowInTheStatusBar) {
   EXPECT_FALSE(status.SizeGrip());
   bus->ProcessEvent(std::make_unique<TdxPSBuildEvent>(printer_.get(), 42.4, link_, dxPSStageProgress));
   EXPECT_EQ(status.PanelText(TCustomdxPSPreviewWindow::spStatus), "42 %");
-  EXPECT_EQ(window->ProgressBar()->value(), 42);
+  EXPECT_EQ(progress()->value(), 42);
   bus->ProcessEvent(std::make_unique<TdxPSBuildEvent>(printer_.get(), 100.0, link_, dxPSStageEnd));
-  EXPECT_EQ(window->ProgressBar(), nullptr);
+  EXPECT_EQ(progress(), nullptr);
   EXPECT_EQ(status.PanelCount(), panels);
   EXPECT_EQ(status.PanelText(TCustomdxPSPreviewWindow::spStatus), "Ready");
   EXPECT_TRUE(status.SizeGrip());
 
   bus->ProcessEvent(std::make_unique<TdxPSPrintEvent>(printer_.get(), 3, 0, link_, dxPSStageStart));
-  ASSERT_NE(window->ProgressBar(), nullptr);
-  EXPECT_EQ(window->ProgressBar()->maximum(), 3);
+  ASSERT_NE(progress(), nullptr);
+  EXPECT_EQ(progress()->maximum(), 3);
   EXPECT_EQ(status.PanelText(TCustomdxPSPreviewWindow::spStatus), "1");
   bus->ProcessEvent(std::make_unique<TdxPSPrintEvent>(printer_.get(), 3, 1, link_, dxPSStageProgress));
   EXPECT_EQ(status.PanelText(TCustomdxPSPreviewWindow::spStatus), "2");
   bus->ProcessEvent(std::make_unique<TdxPSPrintEvent>(printer_.get(), 3, 3, link_, dxPSStageEnd));
-  EXPECT_EQ(window->ProgressBar(), nullptr);
+  EXPECT_EQ(progress(), nullptr);
   EXPECT_EQ(status.PanelText(TCustomdxPSPreviewWindow::spStatus), "Ready");
 }
 
@@ -941,7 +925,7 @@ TEST_F(PreviewWindowTest, SettingsAreKeptOnlyWithARegistryPath) {
     EXPECT_TRUE(window->ThumbnailsVisible());
     EXPECT_FALSE(window->ShowMarginBar());
     EXPECT_TRUE(window->LargeButtons());
-    EXPECT_EQ(window->ToolBar()->height(), 54);
+    EXPECT_EQ(window->Ui().ToolBar->height(), 54);
   }
   dxPSEngine()->RegistryPath.clear();
   printer_.reset();
@@ -971,11 +955,11 @@ TEST_F(PreviewWindowTest, DoubleClicksOpenPageSetupOnTheirTabs) {
                     Qt::NoModifier);
     QApplication::sendEvent(&w, &dbl);
   };
-  TdxPSPanelBar& status = *window->StatusBar();
+  TdxPSPanelBar& status = *window->Ui().StatusBar;
   EXPECT_EQ(status.HintAt(status.PanelRect(TCustomdxPSPreviewWindow::spPaperSize).center()),
             "Double Click for Change Paper Size");
   doubleClick(status, status.PanelRect(TCustomdxPSPreviewWindow::spPaperSize).center());
-  TdxPSPanelBar& bar = *window->MarginBar();
+  TdxPSPanelBar& bar = *window->Ui().MarginBar;
   doubleClick(bar, bar.PanelRect(TCustomdxPSPreviewWindow::MarginValuePanel(pmLeft)).center());
   TdxPreview& preview = *window->PreviewControl();
   const TRect c = preview.ClientRect();
@@ -984,7 +968,7 @@ TEST_F(PreviewWindowTest, DoubleClicksOpenPageSetupOnTheirTabs) {
   EXPECT_EQ(tabs, (std::vector<int>{0, 1, 1}));
   // A confirmed page setup is taken into the preview.
   EXPECT_EQ(preview.Margins().Top().Value(), 254);
-  EXPECT_EQ(window->MarginBar()->PanelText(TCustomdxPSPreviewWindow::MarginValuePanel(pmTop)), "25.4 mm");
+  EXPECT_EQ(window->Ui().MarginBar->PanelText(TCustomdxPSPreviewWindow::MarginValuePanel(pmTop)), "25.4 mm");
 
   // Without the margin permission the margin bar does not answer.
   window->SetEnableOptions(window->EnableOptions() & ~(1u << unsigned(peoCanChangeMargins)));
@@ -1164,7 +1148,7 @@ TEST_F(PreviewWindowTest, FourPagesWidenAndTheFocusKeys) {
     EXPECT_EQ(preview.PageYCount(), z.Rows) << z.Key;
   }
   // The menu's Widen takes every row of the report; the zoom box's only one.
-  QComboBox* box = window->ZoomBox();
+  QComboBox* box = window->Ui().ZoomBox;
   box->setFocus();
   box->lineEdit()->setText("Widen to Source Width");
   box->lineEdit()->setModified(true);
@@ -1180,9 +1164,9 @@ TEST_F(PreviewWindowTest, FourPagesWidenAndTheFocusKeys) {
   };
   window->PreviewControl()->setFocus();
   EXPECT_TRUE(shortcut(Qt::Key_Z, Qt::AltModifier));
-  EXPECT_TRUE(focusIn(window->ZoomBox()));
+  EXPECT_TRUE(focusIn(window->Ui().ZoomBox));
   EXPECT_TRUE(shortcut(Qt::Key_A, Qt::AltModifier));
-  EXPECT_TRUE(focusIn(window->PageBox()));
+  EXPECT_TRUE(focusIn(window->Ui().PageBox));
 }
 
 TEST_F(PreviewWindowTest, CommandErrorsShowInTheErrorBoxAndTheWindowStaysOpen) {
