@@ -10,6 +10,7 @@
 #include "engine/ComponentPrinter.h"
 #include "engine/ContainerReportLink.h"
 #include "platform/Canvas.h"
+#include "platform/Units.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ void PaintPage1(QImage& image, int dpi) {
 
 QImage Paper(int dpi) {
   QImage image(MulDiv(8500, dpi, 1000), MulDiv(11000, dpi, 1000), QImage::Format_RGB32);
-  image.setDotsPerMeterX(MulDiv(dpi, 10000, 254));
-  image.setDotsPerMeterY(MulDiv(dpi, 10000, 254));
+  // A metre is 10000 tenths of a millimetre.
+  image.setDotsPerMeterX(LoMetricToPixels(10000, dpi));
+  image.setDotsPerMeterY(LoMetricToPixels(10000, dpi));
   return image;
 }
 

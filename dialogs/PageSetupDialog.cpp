@@ -439,7 +439,9 @@ int TdxfmPageSetupDialog::BoxToLoMetric(double value) const {
   return Inches() ? MulDiv(FromBox(value), kLoMetricPerInch, 1000) : FromBox(value) / 100;
 }
 
-double TdxfmPageSetupDialog::LoMetricToBox(int tenths) const { return Inches() ? tenths / 254.0 : tenths / 10.0; }
+double TdxfmPageSetupDialog::LoMetricToBox(int tenths) const {
+  return Inches() ? tenths / double(kLoMetricPerInch) : tenths / 10.0;
+}
 
 int TdxfmPageSetupDialog::BoxUnits(TdxMarginBox box) const { return FromBox(ui_.marginBoxes[box]->Value()); }
 

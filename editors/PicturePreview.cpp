@@ -25,16 +25,16 @@ TdxfmPicturePreview::TdxfmPicturePreview(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  imageBox_ = new TdxPSImageScrollBox(this);
-  imageBox_->SetMenuItems(dxAllImageScrollBoxMenuItems & ~(1u << ibmiPreview));
-  statusBar_ = new QStatusBar(this);
-  panels_[0] = DialogWidgets::MakeLabel("", statusBar_);
+  ui_.imageBox = new TdxPSImageScrollBox(this);
+  ui_.imageBox->SetMenuItems(dxAllImageScrollBoxMenuItems & ~(1u << ibmiPreview));
+  ui_.statusBar = new QStatusBar(this);
+  panels_[0] = DialogWidgets::MakeLabel("", ui_.statusBar);
   panels_[0]->setFixedWidth(250);
-  panels_[1] = DialogWidgets::MakeLabel("", statusBar_);
-  statusBar_->addWidget(panels_[0]);
-  statusBar_->addWidget(panels_[1], 1);
-  layout->addWidget(imageBox_, 1);
-  layout->addWidget(statusBar_);
+  panels_[1] = DialogWidgets::MakeLabel("", ui_.statusBar);
+  ui_.statusBar->addWidget(panels_[0]);
+  ui_.statusBar->addWidget(panels_[1], 1);
+  layout->addWidget(ui_.imageBox, 1);
+  layout->addWidget(ui_.statusBar);
   resize(400, 400);
 }
 
@@ -44,15 +44,15 @@ std::string TdxfmPicturePreview::PanelText(int index) const {
 }
 
 void TdxfmPicturePreview::ShowGraphic(const TGraphic* graphic) {
-  imageBox_->SetGraphic(graphic);
+  ui_.imageBox->SetGraphic(graphic);
   resize(400, 400);
-  if (imageBox_->HasPicture()) {
-    const int pw = imageBox_->Picture().Width(), ph = imageBox_->Picture().Height();
+  if (ui_.imageBox->HasPicture()) {
+    const int pw = ui_.imageBox->Picture().Width(), ph = ui_.imageBox->Picture().Height();
     const QRect work = WorkArea();
-    resize(std::min(pw + 10, work.width()), std::min(ph + statusBar_->sizeHint().height() + 10, work.height()));
+    resize(std::min(pw + 10, work.width()), std::min(ph + ui_.statusBar->sizeHint().height() + 10, work.height()));
     panels_[0]->setText(ToQ(Format("%s: %d   %s: %d", "Width", pw, "Height", ph)));
   } else {
-    imageBox_->SetHintText("(None)");
+    ui_.imageBox->SetHintText("(None)");
   }
 }
 

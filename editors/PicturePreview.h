@@ -16,8 +16,12 @@ class TdxfmPicturePreview : public QDialog {
  public:
   explicit TdxfmPicturePreview(QWidget* parent = nullptr);
 
-  TdxPSImageScrollBox* ImageBox() const { return imageBox_; }
-  QStatusBar* StatusBar() const { return statusBar_; }
+  // The controls, as the constructor builds them.
+  struct Controls {
+    TdxPSImageScrollBox* imageBox = nullptr;
+    QStatusBar* statusBar = nullptr;
+  };
+  const Controls& Ui() const { return ui_; }
   // Text of status panel 0 (250 pixels) or 1 (the rest).
   std::string PanelText(int index) const;
 
@@ -28,8 +32,7 @@ class TdxfmPicturePreview : public QDialog {
   void ShowGraphic(const TGraphic* graphic);
 
  private:
-  TdxPSImageScrollBox* imageBox_;
-  QStatusBar* statusBar_;
+  Controls ui_;
   QLabel* panels_[2];
 };
 

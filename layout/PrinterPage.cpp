@@ -575,9 +575,13 @@ void TdxPrinterPage::MarginsChanging(unsigned sides, TRect& r) {
   if (sides & rwsBottom) r.Bottom = Fit(r.Bottom, Footer(), roomY - margins_.Top());
 }
 
+// The margin sides pass on as update codes: both use the same bits.
+static_assert(rwsLeft == ucMarginLeft && rwsTop == ucMarginTop && rwsRight == ucMarginRight &&
+              rwsBottom == ucMarginBottom);
+
 void TdxPrinterPage::MarginsChanged(unsigned sides) {
   if (HooksSuspended()) return;
-  PageParamsChanged(TdxPageUpdateCodes(sides & 15));
+  PageParamsChanged(TdxPageUpdateCodes(sides & rwsAll));
 }
 
 void TdxPrinterPage::HeaderFooterChanging(unsigned sides, TRect& r) {
@@ -687,8 +691,11 @@ void TdxPrinterPage::Loaded() {
 // ---------------------------------------------------------------------------
 // Notifications
 
+// The codes that raise OnPageParamsChanged: bits 0 to 5, so not scaling alone.
+constexpr TdxPageUpdateCodes kNotifiedPageParams = ucAll & ~ucScale;
+
 void TdxPrinterPage::PageParamsChanged(TdxPageUpdateCodes codes) {
-  if (!IsLocked() && (codes & 0x3F) && OnPageParamsChanged) OnPageParamsChanged(*this, codes);
+  if (!IsLocked() && (codes & kNotifiedPageParams) && OnPageParamsChanged) OnPageParamsChanged(*this, codes);
 }
 
 void TdxPrinterPage::PageObjectChanged() {

@@ -7,6 +7,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/MetafileRecords.h"
+#include "platform/Units.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ struct Sizes {
   int pxWidth = 0, pxHeight = 0;  // at 96 pixels per inch
 };
 
-bool FromMillimetres(Sizes& s) {
-  return Scale(s.mmWidth, 96, 2540, s.pxWidth) && Scale(s.mmHeight, 96, 2540, s.pxHeight);
+void FromMillimetres(Sizes& s) {
+  s.pxWidth = HiMetricToPixels(s.mmWidth, 96), s.pxHeight = HiMetricToPixels(s.mmHeight, 96);
 }
 
 bool EmfSizes(TByteView data, Sizes& s) {
@@ -45,7 +46,8 @@ bool EmfSizes(TByteView data, Sizes& s) {
   }
   if (w < 0 || ht < 0 || w > INT_MAX / 4 || ht > INT_MAX / 4) return false;
   s.mmWidth = int(w), s.mmHeight = int(ht);
-  return FromMillimetres(s);
+  FromMillimetres(s);
+  return true;
 }
 
 bool WmfSizes(TByteView data, Sizes& s) {
@@ -62,15 +64,15 @@ bool WmfSizes(TByteView data, Sizes& s) {
     // otherwise screen pixels.
     w = std::abs(h.windowExtX), ht = std::abs(h.windowExtY);
     switch (h.mapMode) {
-      case 2: perInch = 254; break;   // MM_LOMETRIC
-      case 3: perInch = 2540; break;  // MM_HIMETRIC
-      case 4: perInch = 100; break;   // MM_LOENGLISH
-      case 5: perInch = 1000; break;  // MM_HIENGLISH
-      case 6: perInch = 1440; break;  // MM_TWIPS
+      case 2: perInch = kLoMetricPerInch; break;  // MM_LOMETRIC
+      case 3: perInch = kHiMetricPerInch; break;  // MM_HIMETRIC
+      case 4: perInch = 100; break;               // MM_LOENGLISH
+      case 5: perInch = 1000; break;              // MM_HIENGLISH
+      case 6: perInch = 1440; break;              // MM_TWIPS
       default: perInch = 96; break;
     }
   }
-  return Scale(w, 2540, perInch, s.mmWidth) && Scale(ht, 2540, perInch, s.mmHeight) &&
+  return Scale(w, kHiMetricPerInch, perInch, s.mmWidth) && Scale(ht, kHiMetricPerInch, perInch, s.mmHeight) &&
          Scale(w, 96, perInch, s.pxWidth) && Scale(ht, 96, perInch, s.pxHeight);
 }
 
@@ -104,7 +106,7 @@ int TMetafile::Height() const { return pxHeight_; }
 void TMetafile::SetMMSize(int mmWidth, int mmHeight) {
   Sizes s;
   s.mmWidth = std::max(0, mmWidth), s.mmHeight = std::max(0, mmHeight);
-  if (!FromMillimetres(s)) return;
+  FromMillimetres(s);
   if (s.mmWidth == mmWidth_ && s.mmHeight == mmHeight_) return;
   mmWidth_ = s.mmWidth, mmHeight_ = s.mmHeight;
   pxWidth_ = s.pxWidth, pxHeight_ = s.pxHeight;

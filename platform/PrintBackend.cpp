@@ -512,7 +512,7 @@ std::unique_ptr<TPrinter> TPrinter::Open(const std::string& name) {
     int yres = 0;
     ipp_res_t units = IPP_RES_PER_INCH;
     int xres = ippGetResolution(res, 0, &yres, &units);
-    if (units == IPP_RES_PER_CM) xres = xres * 254 / 100;
+    if (units == IPP_RES_PER_CM) xres = xres * kLoMetricPerInch / 100;
     if (xres >= 72 && xres <= 2400) s.PrintQuality = xres;
   }
   // The resolutions offered, as dots per inch; only those with the same
@@ -524,7 +524,7 @@ std::unique_ptr<TPrinter> TPrinter::Open(const std::string& name) {
       ipp_res_t units = IPP_RES_PER_INCH;
       int xres = ippGetResolution(a, i, &yres, &units);
       if (xres != yres) continue;
-      if (units == IPP_RES_PER_CM) xres = xres * 254 / 100;
+      if (units == IPP_RES_PER_CM) xres = xres * kLoMetricPerInch / 100;
       if (xres >= 72 && xres <= 2400 &&
           std::find(p->resolutions_.begin(), p->resolutions_.end(), xres) == p->resolutions_.end())
         p->resolutions_.push_back(xres);

@@ -815,7 +815,7 @@ void TCustomdxPreview::SetOptionsView(TdxPreviewOptionsView value) {
 }
 
 void TCustomdxPreview::SetOptionsZoom(TdxPreviewOptionsZoom value) {
-  optionsZoom_ = value & 3u;
+  optionsZoom_ = value & dxBitsUpTo(pozZoomOnMouseRoll);
   UpdateCursor(lastMousePos_);
 }
 

@@ -414,7 +414,7 @@ TEST(DialogControlsPicturePreview, SizesItselfToThePictureAndShowsItsSize) {
   std::vector<std::tuple<std::string, QSize, std::string, bool>> seen;
   AnswerModal<TdxfmPicturePreview>([&](TdxfmPicturePreview& w) {
     seen.emplace_back(w.windowTitle().toStdString(), w.size(), w.PanelText(0),
-                      w.ImageBox()->MenuAction(ibmiPreview)->isVisible());
+                      w.Ui().imageBox->MenuAction(ibmiPreview)->isVisible());
     EXPECT_EQ(w.minimumSize(), QSize(200, 200));
   });
   auto big = MakeBitmap(300, 250);
@@ -427,7 +427,7 @@ TEST(DialogControlsPicturePreview, SizesItselfToThePictureAndShowsItsSize) {
 
   ASSERT_EQ(seen.size(), 3u);
   TdxfmPicturePreview probe;
-  const int statusHeight = probe.StatusBar()->sizeHint().height();
+  const int statusHeight = probe.Ui().statusBar->sizeHint().height();
   EXPECT_EQ(std::get<0>(seen[0]), "Picture Preview");
   EXPECT_EQ(std::get<1>(seen[0]), QSize(310, 250 + statusHeight + 10));
   EXPECT_EQ(std::get<2>(seen[0]), "Width: 300   Height: 250");
@@ -438,7 +438,7 @@ TEST(DialogControlsPicturePreview, SizesItselfToThePictureAndShowsItsSize) {
   EXPECT_EQ(std::get<2>(seen[2]), "");
 
   probe.ShowGraphic(nullptr);
-  EXPECT_EQ(probe.ImageBox()->HintText(), "(None)");
+  EXPECT_EQ(probe.Ui().imageBox->HintText(), "(None)");
   // A picture larger than the work area is limited to it.
   probe.ShowGraphic(MakeBitmap(5000, 4000).get());
   QRect work = QGuiApplication::primaryScreen()->availableGeometry();
