@@ -247,7 +247,11 @@ class Session:
         logfile = open(os.path.join(self.tmp, "program.log"), "w")
         self.app = subprocess.Popen([self.program, *args], env=self.env, stdout=logfile, stderr=subprocess.STDOUT,
                                     cwd=self.tmp)
-        return self.wait_window("Ardel Sorvan", timeout=60)
+        # A program that ends before its window shows is reported at once, with what it said.
+        if not wait_until(lambda: self.windows("Ardel Sorvan") or not self.running(), 60) or not self.running():
+            raise CaseFailure("the program showed no window (%s); it said:\n%s" % (
+                "still running" if self.running() else "exit %s" % self.app.returncode, self.program_log()[-3000:]))
+        return self.wait_window("Ardel Sorvan")
 
     def program_log(self):
         try:

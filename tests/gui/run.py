@@ -51,11 +51,18 @@ def start(session, group):
 
 
 def restart(session, group):
-    if session.app and session.app.poll() is None:
-        session.app.kill()
-        session.app.wait()
-    gs.shutil.rmtree(session.env["XDG_CONFIG_HOME"], ignore_errors=True)
-    return start(session, group)
+    """Starts the program afresh; a start that fails is said and tried once more, as at the group's start."""
+    for attempt in (1, 2):
+        if session.app and session.app.poll() is None:
+            session.app.kill()
+            session.app.wait()
+        gs.shutil.rmtree(session.env["XDG_CONFIG_HOME"], ignore_errors=True)
+        try:
+            return start(session, group)
+        except gs.CaseFailure as e:
+            if attempt == 2:
+                raise
+            print("restart of %s failed once (%s): again" % (group.name, e))
 
 
 def run_group(program, displays, group):
@@ -64,11 +71,7 @@ def run_group(program, displays, group):
     started = time.monotonic()
     try:
         try:
-            try:
-                ctx = start(session, group)
-            except gs.CaseFailure as e:
-                print("start of %s failed once (%s): again" % (group.name, e))
-                ctx = restart(session, group)
+            ctx = restart(session, group)
         except Exception as e:  # noqa: BLE001 - reported as the group's failure
             print("FAIL %s/start: %s" % (group.name, e))
             print(session.program_log()[-3000:])
@@ -98,7 +101,11 @@ def run_group(program, displays, group):
                 else:
                     print("PASS %s (%.1f s)" % (label, took))
                 if case.restart:
-                    ctx = restart(session, group)
+                    try:
+                        ctx = restart(session, group)
+                    except gs.CaseFailure as e:
+                        print("FAIL %s/restart after %s: %s" % (group.name, case.name, e))
+                        return 1
                 continue
             if case.defect:
                 known.append(label)
