@@ -5,8 +5,6 @@
 
 #include <type_traits>
 
-#include "platform/EnumBits.h"
-
 template <typename E>
 requires std::is_enum_v<E>
 constexpr unsigned dxBit(E value) { return 1u << unsigned(value); }
