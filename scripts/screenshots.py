@@ -31,14 +31,6 @@ DIALOGS = [
 ]
 
 
-def save(session, folder, name, window=None):
-    """Writes the window (the whole screen without one) as NAME.png; a picture of one colour fails."""
-    img = window.shot() if window else session.shot()
-    gs.check(len(set(img.data[i:i + 3] for i in range(0, len(img.data), 3 * 97))) > 1, "%s shows nothing" % name)
-    target = ["-window", window.id, "-frame"] if window else ["-window", "root"]
-    gs.run("import", *target, os.path.join(folder, name + ".png"), env=session.env)
-
-
 def main(program, folder):
     os.makedirs(folder, exist_ok=True)
     gs.need_tools()
@@ -48,20 +40,20 @@ def main(program, folder):
         ctx = steps.Context(session)
         ctx.main = session.start_program()
         time.sleep(1)
-        save(session, folder, "main-window")
+        session.picture("main-window", folder=folder)
         ctx.main.focus()
         ctx.main.click(300, 200, button=3)
         gs.check(gs.wait_until(session.popups, 3), "the photo's context menu did not open")
         time.sleep(0.5)
-        save(session, folder, "context-menu")
+        session.picture("context-menu", folder=folder)
         session.key("Escape")
         preview = steps.open_preview(ctx)
-        save(session, folder, "preview", preview)
+        session.picture("preview", preview, folder)
         for name, title, keys in DIALOGS:
             preview.key(*keys.split())
             dialog = session.wait_window(steps.title(title))
             time.sleep(0.3)
-            save(session, folder, name, dialog)
+            session.picture(name, dialog, folder)
             dialog.key("Escape")
             session.wait_gone(steps.title(title))
     except gs.CaseFailure as e:

@@ -346,6 +346,16 @@ class Session:
         blob = run("import", "-silent", "-window", "root", "-depth", "8", "ppm:-", text=False, env=self.env).stdout
         return Image.from_ppm(blob)
 
+    def picture(self, name, window=None, folder=None):
+        """Checks that the window (the whole screen without one) shows something: a picture of one
+        colour means it was not drawn. With a folder, keeps it there as NAME.png."""
+        img = window.shot() if window else self.shot()
+        colours = {img.data[i:i + 3] for i in range(0, len(img.data), 3 * 97)}
+        check(len(colours) > 1, "%s shows nothing" % name)
+        if folder:
+            target = ["-window", window.id, "-frame"] if window else ["-window", "root"]
+            run("import", *target, os.path.join(folder, name + ".png"), env=self.env)
+
     def selection(self):
         """The text a person selected last (the primary selection)."""
         return run("xclip", "-o", "-selection", "primary", check=False, env=self.env).stdout

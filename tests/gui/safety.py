@@ -43,11 +43,6 @@ class Run:
     def __exit__(self, *exc):
         self.session.close()
 
-    def start(self, *args):
-        s = self.session
-        s.app = gs.subprocess.Popen([s.program, *args], env=s.env, cwd=s.tmp, stdout=gs.subprocess.DEVNULL,
-                                    stderr=gs.subprocess.DEVNULL)
-
     def named(self, besides=(), timeout=15):
         """The newest window named like the program besides the given ones."""
         ids = {w.id for w in besides}
@@ -60,11 +55,7 @@ class Run:
         check(gs.wait_until(lambda: not window.visible(), 5), "window %s did not close" % window.id)
 
     def shot(self, name, window):
-        img = window.shot()
-        check(len(set(img.data[i:i + 3] for i in range(0, len(img.data), 3 * 97))) > 1, "%s shows nothing" % name)
-        if self.shots:
-            gs.run("import", "-window", window.id, "-frame", os.path.join(self.shots, name + ".png"),
-                   env=self.session.env)
+        self.session.picture(name, window, self.shots)
 
 
 def fifo_photo(args):
@@ -72,7 +63,7 @@ def fifo_photo(args):
         photo = os.path.join(r.session.tmp, "photo.jpg")
         os.mkfifo(photo)
         started = time.monotonic()
-        r.start(photo)
+        r.session.start_program(photo)
         # The main window and the error box share the name: the box is the narrower.
         both = gs.wait_until(lambda: len(r.session.windows(MAIN)) >= 2 and r.session.windows(MAIN), 15)
         check(both, "no error box for the FIFO photo")
@@ -89,7 +80,7 @@ def overwrite_question(args):
         old = os.path.join(r.session.tmp, "March.rps")
         with open(old, "w") as f:
             f.write("old report")
-        r.start()
+        r.session.start_program()
         ctx = steps.Context(r.session)
         ctx.main = r.named()
         steps.open_preview(ctx)
@@ -133,7 +124,7 @@ def silent_scheduler(args):
     threading.Thread(target=take_and_hold, daemon=True).start()
     with Run(args, "127.0.0.1:%d" % listener.getsockname()[1]) as r:
         started = time.monotonic()
-        r.start()
+        r.session.start_program()
         waiting = r.named()
         check(waiting.geometry()[2] < 600, "the main window opened before the scheduler answered (no wait window)")
         r.shot("scheduler-wait", waiting)
